@@ -1,0 +1,46 @@
+#pragma once
+// The serial port on a POSIX terminal device (USB serial adapter, or the
+// simulator's pseudo-terminal), driven through termios and poll.
+#include <string>
+
+#include "protocol/SerialPort.h"
+
+namespace sky {
+
+class TermiosSerialPort : public SerialPort {
+ public:
+  TermiosSerialPort() = default;
+  ~TermiosSerialPort() override;
+  TermiosSerialPort(const TermiosSerialPort&) = delete;
+  TermiosSerialPort& operator=(const TermiosSerialPort&) = delete;
+
+  void Connect(const std::string& device) override;
+  void Close() override;
+  bool IsOpen() const override { return fd_ >= 0; }
+  void SetDeadlockTimeout(int ms) override { deadlock_ms_ = ms; }
+  void SendString(const std::string& data) override;
+  std::string RecvLine(int timeout_ms) override;
+  void Purge() override;
+  void Flush() override;
+  int LastError() const override { return error_; }
+  void ResetLastError() override {
+    error_ = 0;
+    system_error_ = 0;
+  }
+  int LastSystemError() const override { return system_error_; }
+
+  // The longest reply line accepted; a longer one fails with kMaxBuffer.
+  static constexpr std::size_t kMaxLineLength = 65536;
+
+ private:
+  void Fail(int error, int system_error);
+  bool ReadSome(int timeout_ms);  // appends to pending_; false on error
+
+  int fd_ = -1;
+  int deadlock_ms_ = 10000;
+  int error_ = 0;
+  int system_error_ = 0;
+  std::string pending_;  // bytes received after the last line returned
+};
+
+}  // namespace sky
