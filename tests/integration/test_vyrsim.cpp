@@ -1,0 +1,452 @@
+// The instrument simulator itself, driven through plain POSIX termios calls written here (no
+// protocol code of the program), so that a fault in the simulator cannot hide behind the same
+// fault in the program.
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/VyrSim.h"
+
+namespace sky::test {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string XorChecksum(const std::string& body) {
+  unsigned value = 0;
+  for (unsigned char c : body) value ^= c;
+  char text[3];
+  std::snprintf(text, sizeof text, "%02X", value);
+  return text;
+}
+
+std::string ToHex(const std::string& bytes) {
+  static const char digits[] = "0123456789ABCDEF";
+  std::string hex;
+  for (unsigned char c : bytes) {
+    hex += digits[c >> 4];
+    hex += digits[c & 15];
+  }
+  return hex;
+}
+
+std::vector<std::string> Fields(const std::string& line) {
+  // "$BODY*HH" -> fields of BODY
+  const auto star = line.rfind('*');
+  const std::string body = line.substr(1, star == std::string::npos ? std::string::npos : star - 1);
+  std::vector<std::string> fields;
+  std::string::size_type from = 0;
+  for (;;) {
+    const auto comma = body.find(',', from);
+    fields.push_back(body.substr(from, comma - from));
+    if (comma == std::string::npos) break;
+    from = comma + 1;
+  }
+  return fields;
+}
+
+bool ChecksumRight(const std::string& line) {
+  const auto star = line.rfind('*');
+  return line.size() > 1 && line[0] == '$' && star != std::string::npos &&
+         line.substr(star + 1) == XorChecksum(line.substr(1, star - 1));
+}
+
+// A serial port opened the way a careful program opens one: O_NOCTTY, raw, 115200 8N1.
+class RawPort {
+ public:
+  explicit RawPort(const std::string& path) {
+    fd_ = open(path.c_str(), O_RDWR | O_NOCTTY);
+    if (fd_ < 0) throw std::runtime_error("cannot open " + path);
+    termios settings{};
+    tcgetattr(fd_, &settings);
+    cfmakeraw(&settings);
+    cfsetispeed(&settings, B115200);
+    cfsetospeed(&settings, B115200);
+    tcsetattr(fd_, TCSANOW, &settings);
+    tcflush(fd_, TCIOFLUSH);
+  }
+  ~RawPort() { close(fd_); }
+  RawPort(const RawPort&) = delete;
+  RawPort& operator=(const RawPort&) = delete;
+
+  void SendRaw(const std::string& text) {
+    ASSERT_EQ(write(fd_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  }
+  void Send(const std::string& body) { SendRaw("$" + body + "*" + XorChecksum(body) + "\r\n"); }
+
+  // One reply line without CR LF; nothing after the time-out or when the port is gone.
+  std::optional<std::string> ReadLine(int timeoutMs = 3000) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+      const auto end = pending_.find("\r\n");
+      if (end != std::string::npos) {
+        std::string line = pending_.substr(0, end);
+        pending_.erase(0, end + 2);
+        return line;
+      }
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+      if (left <= 0) return std::nullopt;
+      pollfd p{fd_, POLLIN, 0};
+      if (poll(&p, 1, static_cast<int>(left)) <= 0) continue;
+      char buffer[4096];
+      const ssize_t n = read(fd_, buffer, sizeof buffer);
+      if (n <= 0) {
+        hungUp_ = true;
+        return std::nullopt;
+      }
+      pending_.append(buffer, static_cast<size_t>(n));
+    }
+  }
+
+  std::optional<std::string> Exchange(const std::string& body, int timeoutMs = 3000) {
+    Send(body);
+    return ReadLine(timeoutMs);
+  }
+
+  bool HungUp() const { return hungUp_; }
+
+ private:
+  int fd_ = -1;
+  std::string pending_;
+  bool hungUp_ = false;
+};
+
+// Field 1 of a verified reply.
+std::string Field1(const std::optional<std::string>& reply) {
+  if (!reply) return "<no reply>";
+  EXPECT_TRUE(ChecksumRight(*reply)) << *reply;
+  const auto fields = Fields(*reply);
+  return fields.size() > 1 ? fields[1] : "<no field 1>";
+}
+
+TEST(VyrSim, IdentifiesWithTheModelAtCharacters9To21) {
+  TempDir dir;
+  VyrSimOptions options;
+  options.model = "VYR LE";
+  options.firmware = "1.30";
+  options.serial = "40917";
+  options.pilot = "ANNA";
+  VyrSim sim(dir.Path(), options);
+  RawPort port(sim.DevicePath());
+  const auto reply = port.Exchange("PKXFVID");
+  ASSERT_TRUE(reply);
+  EXPECT_TRUE(ChecksumRight(*reply)) << *reply;
+  const auto fields = Fields(*reply);
+  ASSERT_EQ(fields.size(), 5u) << *reply;
+  EXPECT_EQ(fields[0], "PKXFVID");
+  ASSERT_GE(fields[1].size(), 21u);
+  EXPECT_EQ(fields[1].substr(8, 13), "VYR LE       ");
+  EXPECT_EQ(fields[2], "1.30");
+  EXPECT_EQ(fields[3], "40917");
+  EXPECT_EQ(fields[4], "ANNA");
+  EXPECT_EQ(sim.ReceivedSentences(), std::vector<std::string>{"$PKXFVID*5E"});
+}
+
+TEST(VyrSim, ReadsMemoryAndRefusesRangesOutsideIt) {
+  TempDir dir;
+  VyrSim sim(dir.Path());
+  RawPort port(sim.DevicePath());
+  struct Case {
+    std::string body, field1;
+  } cases[] = {
+      {"PKXFRMM,1,230,0,4096", std::string(8192, 'F')},
+      {"PKXFRMM,1,201,4095,1", "FF"},
+      {"PKXFRMM,0,0,242,12", ToHex("GLIDERABC123")},
+      {"PKXFRMM,0,0,32,6", ToHex("PILOT1")},
+      {"PKXFRMM,2,0,0,8", "FFFFFFFFFFFFFFFF"},  // no flights: the ring is erased
+      {"PKXFRMM,1,400,0,16", ""},
+      {"PKXFRMM,1,200,0,16", ""},
+      {"PKXFRMM,1,201,4095,2", ""},
+      {"PKXFRMM,0,0,500,11", ""},
+      {"PKXFRMM,0,1,0,1", ""},
+      {"PKXFRMM,2,256,0,1", ""},
+      {"PKXFRMM,3,0,0,1", ""},
+      {"PKXFRMM,1,0230,0,1", ""},  // leading zero
+      {"PKXFRMM,1,230,0", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Field1(port.Exchange(c.body)), c.field1) << c.body;
+  EXPECT_EQ(sim.ConfigImage().size(), 510u);
+}
+
+TEST(VyrSim, WritesFlashPagesAndConfiguration) {
+  TempDir dir;
+  VyrSim sim(dir.Path());
+  RawPort port(sim.DevicePath());
+  EXPECT_EQ(Field1(port.Exchange("PKXFWMM,1,230,0,3,ABCDEF")), "OK");
+  EXPECT_EQ(Field1(port.Exchange("PKXFWMM,1,230,110,2,0102")), "OK");  // no erase
+  EXPECT_EQ(Field1(port.Exchange("PKXFRMM,1,230,0,4")), "ABCDEFFF");
+  EXPECT_EQ(Field1(port.Exchange("PKXFRMM,1,230,110,3")), "0102FF");
+  std::string page = sim.FlashPage(230);
+  ASSERT_EQ(page.size(), 4096u);
+  EXPECT_EQ(page.substr(0, 3), "\xAB\xCD\xEF");
+  EXPECT_EQ(page.substr(110, 2), "\x01\x02");
+
+  // a write at offset 0 erases the page first
+  EXPECT_EQ(Field1(port.Exchange("PKXFWMM,1,230,0,1,FF")), "OK");
+  EXPECT_EQ(sim.FlashPage(230), std::string(4096, '\xFF'));
+  EXPECT_EQ(Field1(port.Exchange("PKXFRMM,1,230,110,2")), "FFFF");
+
+  EXPECT_EQ(Field1(port.Exchange("PKXFWMM,0,0,242,6," + ToHex("ASK21 "))), "OK");
+  EXPECT_EQ(sim.ConfigImage().substr(242, 12), "ASK21 ABC123");
+
+  // refused writes change nothing
+  const std::string before = sim.ConfigImage();
+  for (const std::string body :
+       {"PKXFWMM,0,0,242,3,4142", "PKXFWMM,0,0,242,2,4a4b", "PKXFWMM,0,0,509,2,4142",
+        "PKXFWMM,2,0,0,1,00", "PKXFWMM,1,400,0,1,00", "PKXFWMM,0,0,242,0,"}) {
+    EXPECT_EQ(Field1(port.Exchange(body)), "ERR") << body;
+  }
+  EXPECT_EQ(sim.ConfigImage(), before);
+}
+
+TEST(VyrSim, PreloadsConfigurationAndPages) {
+  TempDir dir;
+  std::string config(510, '\0');
+  for (size_t i = 0; i < config.size(); ++i) config[i] = static_cast<char>(i * 7);
+  std::ofstream(dir.Path() + "/config.bin", std::ios::binary) << config;
+  std::ofstream(dir.Path() + "/page.bin", std::ios::binary) << "ROUTE";
+  VyrSimOptions options;
+  options.extraArgs = {"--config", dir.Path() + "/config.bin", "--page",
+                       "214=" + dir.Path() + "/page.bin"};
+  VyrSim sim(dir.Path() + "/sim", options);
+  RawPort port(sim.DevicePath());
+  EXPECT_EQ(Field1(port.Exchange("PKXFRMM,0,0,0,510")), ToHex(config));
+  EXPECT_EQ(Field1(port.Exchange("PKXFRMM,1,214,0,6")), ToHex("ROUTE\xFF"));
+  EXPECT_EQ(sim.ConfigImage(), config);
+  EXPECT_EQ(sim.FlashPage(214).substr(0, 6), "ROUTE\xFF");
+}
+
+TEST(VyrSim, IgnoresBadChecksumsAndRecordsEverything) {
+  TempDir dir;
+  VyrSim sim(dir.Path());
+  RawPort port(sim.DevicePath());
+  port.SendRaw("$PKXFVID*00\r\n");
+  EXPECT_FALSE(port.ReadLine(300));
+  EXPECT_EQ(Field1(port.Exchange("PKXFRST")), "OK");
+  EXPECT_EQ(Field1(port.Exchange("PKXFXYZ")), "PKXFXYZ");  // unknown: PKXFERR,<name>
+  EXPECT_EQ(sim.ReceivedSentences(),
+            (std::vector<std::string>{"$PKXFVID*00", "$PKXFRST*50",
+                                      "$PKXFXYZ*" + XorChecksum("PKXFXYZ")}));
+}
+
+TEST(VyrSim, SurvivesThePortBeingClosedAndOpenedAgain) {
+  TempDir dir;
+  VyrSim sim(dir.Path());
+  for (int i = 0; i < 3; ++i) {
+    RawPort port(sim.DevicePath());
+    EXPECT_EQ(Field1(port.Exchange("PKXFRST")), "OK") << "open " << i;
+  }
+  {
+    RawPort port(sim.DevicePath());
+    port.Send("PKXFRMM,1,230,0,4096");  // closed before the reply is read
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  RawPort port(sim.DevicePath());
+  EXPECT_EQ(Field1(port.Exchange("PKXFRMM,0,0,248,6")), ToHex("ABC123"));
+  EXPECT_TRUE(sim.Running());
+}
+
+TEST(VyrSim, StopRemovesTheDeviceLink) {
+  TempDir dir;
+  VyrSim sim(dir.Path());
+  ASSERT_TRUE(std::filesystem::is_symlink(sim.DevicePath()));
+  sim.Stop();
+  EXPECT_FALSE(sim.Running());
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(sim.DevicePath())));
+}
+
+// Each fault option, applied to the second sentence of three identify requests.
+TEST(VyrSim, InjectsFaultsOnTheChosenSentence) {
+  struct Case {
+    std::vector<std::string> args;
+    bool secondAnswered, thirdAnswered, secondChecksumRight;
+    std::string secondField1;
+    size_t recorded = 3;  // a stalled instrument reads nothing while it stalls
+  } cases[] = {
+      {{"--bad-checksum-on", "2"}, true, true, false, ""},
+      {{"--nonhex-on", "2"}, true, true, true, "ZZ"},
+      {{"--silent-from", "2"}, false, false, false, ""},
+      {{"--lowercase-checksum-on", "2"}, true, true, false, ""},
+      {{"--stall-on", "2", "--stall-seconds", "30"}, false, false, false, "", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    TempDir dir;
+    VyrSimOptions options;
+    options.extraArgs = c.args;
+    VyrSim sim(dir.Path(), options);
+    RawPort port(sim.DevicePath());
+    const auto first = port.Exchange("PKXFVID");
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(ChecksumRight(*first));
+    const auto second = port.Exchange("PKXFVID", 600);
+    ASSERT_EQ(second.has_value(), c.secondAnswered);
+    if (second) {
+      EXPECT_EQ(ChecksumRight(*second), c.secondChecksumRight) << *second;
+      if (!c.secondField1.empty()) {
+        EXPECT_EQ(Fields(*second)[1], c.secondField1);
+      }
+      if (c.args[0] == "--lowercase-checksum-on") {
+        const std::string upper = first->substr(first->rfind('*') + 1);
+        std::string lower = upper;
+        for (auto& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        ASSERT_NE(lower, upper);  // the identify reply's checksum holds a letter
+        EXPECT_EQ(second->substr(second->rfind('*') + 1), lower);
+      }
+    }
+    const auto third = port.Exchange("PKXFVID", 600);
+    EXPECT_EQ(third.has_value(), c.thirdAnswered);
+    if (third) {
+      EXPECT_TRUE(ChecksumRight(*third)) << *third;
+    }
+    EXPECT_EQ(sim.ReceivedSentences().size(), c.recorded);
+  }
+}
+
+TEST(VyrSim, StallsThenAnswers) {
+  TempDir dir;
+  VyrSimOptions options;
+  options.extraArgs = {"--stall-on", "1", "--stall-seconds", "1.5"};
+  VyrSim sim(dir.Path(), options);
+  RawPort port(sim.DevicePath());
+  port.Send("PKXFRST");
+  EXPECT_FALSE(port.ReadLine(700));
+  EXPECT_EQ(Field1(port.ReadLine(3000)), "OK");
+}
+
+TEST(VyrSim, VanishesMidTransfer) {
+  TempDir dir;
+  VyrSimOptions options;
+  options.extraArgs = {"--vanish-on", "2"};
+  VyrSim sim(dir.Path(), options);
+  RawPort port(sim.DevicePath());
+  EXPECT_EQ(Field1(port.Exchange("PKXFRMM,1,230,0,16")), std::string(32, 'F'));
+  EXPECT_FALSE(port.Exchange("PKXFRMM,1,230,16,16", 2000));
+  EXPECT_TRUE(port.HungUp());
+  const auto deadline = Clock::now() + std::chrono::seconds(5);
+  while (sim.Running() && Clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_FALSE(sim.Running());
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(sim.DevicePath())));
+  EXPECT_EQ(sim.ReceivedSentences().size(), 2u);
+}
+
+TEST(VyrSim, PacesRepliesAt115200Baud) {
+  TempDir dir;
+  VyrSimOptions options;
+  options.extraArgs = {"--pace"};
+  VyrSim sim(dir.Path(), options);
+  RawPort port(sim.DevicePath());
+  const auto start = Clock::now();
+  const auto reply = port.Exchange("PKXFRMM,1,230,0,4096");
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  ASSERT_TRUE(reply);
+  // 8192 hex digits and the framing, 10 bits a byte: at least 0.71 s
+  EXPECT_GE(seconds, (reply->size() + 2) * 10 / 115200.0 - 0.02);
+  EXPECT_EQ(Field1(reply).size(), 8192u);
+}
+
+// The 14-byte flight list entries of a reply.
+struct Entry {
+  uint32_t startTime, endTime;
+  int startBlock, startOffset, endBlock, endOffset;
+};
+
+std::vector<Entry> Entries(const std::string& hex) {
+  std::string bytes;
+  for (size_t i = 0; i + 1 < hex.size(); i += 2)
+    bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+  std::vector<Entry> entries;
+  auto u = [&](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(bytes[i])); };
+  for (size_t at = 0; at + 14 <= bytes.size(); at += 14) {
+    entries.push_back({u(at) | u(at + 1) << 8 | u(at + 2) << 16 | u(at + 3) << 24,
+                       u(at + 7) | u(at + 8) << 8 | u(at + 9) << 16 | u(at + 10) << 24,
+                       static_cast<int>(u(at + 4)), static_cast<int>(u(at + 5) << 8 | u(at + 6)),
+                       static_cast<int>(u(at + 11)),
+                       static_cast<int>(u(at + 12) << 8 | u(at + 13))});
+  }
+  return entries;
+}
+
+TEST(VyrSim, DemoFlightsFillTheRingAsTheInstrumentDoes) {
+  TempDir dir;
+  VyrSimOptions options;
+  options.extraArgs = {"--flights", "demo"};
+  VyrSim sim(dir.Path(), options);
+  RawPort port(sim.DevicePath());
+  const auto reply = port.Exchange("PKXFFLL");
+  ASSERT_TRUE(reply);
+  ASSERT_TRUE(ChecksumRight(*reply));
+  const auto fields = Fields(*reply);
+  ASSERT_EQ(fields.size(), 3u);
+  const auto entries = Entries(fields[2]);
+  ASSERT_EQ(std::to_string(entries.size()), fields[1]);
+  ASSERT_EQ(entries.size(), 5u);
+
+  bool wraps = false, midBlock = false, tenByte = false;
+  for (const auto& e : entries) {
+    EXPECT_LT(e.startTime, e.endTime);
+    EXPECT_LT(e.startOffset, 4096);
+    EXPECT_LT(e.endOffset, 4096);
+    wraps |= e.endBlock < e.startBlock;
+    midBlock |= e.startOffset != 0;
+    // the first record's time is the flight's start time
+    const auto head = Field1(port.Exchange("PKXFRMM,2," + std::to_string(e.startBlock) + "," +
+                                           std::to_string(e.startOffset) + ",5"));
+    ASSERT_EQ(head.size(), 10u);
+    const int kind = (std::stoi(head.substr(0, 2), nullptr, 16) >> 4) & 3;
+    tenByte |= kind == 2;
+    EXPECT_EQ(Entries(head.substr(2, 8) + std::string(20, '0'))[0].startTime, e.startTime);
+  }
+  EXPECT_TRUE(wraps);
+  EXPECT_TRUE(midBlock);
+  EXPECT_TRUE(tenByte);
+  // filler bytes at full blocks' ends: 178 records of 23 bytes, 409 of 10 bytes
+  EXPECT_EQ(Field1(port.Exchange("PKXFRMM,2,247,4094,2")), "FFFF");
+  EXPECT_NE(Field1(port.Exchange("PKXFRMM,2,247,4071,1")), "FF");
+  EXPECT_EQ(Field1(port.Exchange("PKXFRMM,2,252,4090,6")), "FFFFFFFFFFFF");
+  EXPECT_NE(Field1(port.Exchange("PKXFRMM,2,252,4080,1")), "FF");
+
+  std::ifstream json(sim.FlightsJsonPath());
+  std::stringstream text;
+  text << json.rdbuf();
+  EXPECT_NE(text.str().find("\"record_size\": 10"), std::string::npos);
+  EXPECT_NE(text.str().find("\"end_offset\": " + std::to_string(entries[3].endOffset)),
+            std::string::npos);
+}
+
+TEST(VyrSim, EmptyFlightMemoryHasAnEmptyList) {
+  TempDir dir;
+  VyrSim sim(dir.Path());
+  RawPort port(sim.DevicePath());
+  const auto reply = port.Exchange("PKXFFLL");
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(Fields(*reply), (std::vector<std::string>{"PKXFFLL", "0", ""}));
+}
+
+TEST(VyrSim, ReportsAFailedStart) {
+  TempDir dir;
+  VyrSimOptions options;
+  options.extraArgs = {"--page", "17=/nonexistent"};
+  EXPECT_THROW(VyrSim(dir.Path(), options), std::runtime_error);
+}
+
+}  // namespace
+}  // namespace sky::test

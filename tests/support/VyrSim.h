@@ -1,0 +1,59 @@
+// Test fixture: the instrument simulator tools/vyrsim/vyrsim.py on a pseudo-terminal.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace sky::test {
+
+// A fresh temporary folder, removed with everything in it at destruction.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+struct VyrSimOptions {
+  std::string model = "VYR KT", firmware = "1.23", serial = "12345", pilot = "PILOT1";
+  std::string linkName = "ttyUSB0";
+  std::vector<std::string> extraArgs;  // e.g. {"--silent-from", "2"} or {"--flights", "demo"}
+};
+
+// Starts the simulator with its files in `folder`:
+//   folder/dev/<linkName>  the device link (the simulator's pseudo-terminal)
+//   folder/received.txt    every sentence received, one a line, without CR LF
+//   folder/state/          config.bin and page-NNN.bin, saved before each write is acknowledged
+//   folder/flights.json    the flights in the simulated flight memory
+//   folder/vyrsim.log      the simulator's own output
+class VyrSim {
+ public:
+  // Waits (at most 10 s) until the device link exists; throws std::runtime_error on failure.
+  explicit VyrSim(const std::string& folder, VyrSimOptions options = {});
+  ~VyrSim();
+  VyrSim(const VyrSim&) = delete;
+  VyrSim& operator=(const VyrSim&) = delete;
+
+  std::string DevicePath() const;                      // folder/dev/<linkName>
+  std::string DeviceFolder() const;                    // folder/dev
+  std::vector<std::string> ReceivedSentences() const;  // as received, e.g. "$PKXFVID*5E"
+  std::string ConfigImage() const;                     // current 510 bytes
+  std::string FlashPage(int page) const;               // 4096 bytes (0xFF when never written)
+  std::string FlightsJsonPath() const;                 // always written (no flights: empty list)
+  bool Running();                                      // false once the simulator has exited
+  void Stop();                                         // SIGTERM and wait; idempotent
+
+ private:
+  std::string folder_;
+  std::string device_;
+  pid_t pid_ = -1;
+};
+
+}  // namespace sky::test

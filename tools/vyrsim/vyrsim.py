@@ -1,0 +1,637 @@
+#!/usr/bin/python3
+"""Kestrix Vyr instrument simulator on a pseudo-terminal.
+
+The simulator opens a pseudo-terminal, publishes its slave side under a symlink
+(for example /tmp/vyr/ttyUSB0) and answers the instrument's sentence protocol from
+an in-memory instrument:
+
+  memory type 0  the 510-byte configuration image (page 0)
+  memory type 1  flash pages 201 to 399, 4096 bytes each, erased bytes read 0xFF;
+                 a write at offset 0 erases the page first
+  memory type 2  the flight ring: 256 blocks of 4096 bytes, with a flight list
+
+Sentences are "$" BODY "*" HH CR LF, HH being the XOR of the body's bytes as two
+upper-case hexadecimal digits. Commands answered:
+
+  PKXFVID                          -> $PKXFVID,KESTRIX-<model padded to 13>,<firmware>,<serial>,<pilot>
+                                      (characters 9 to 21 of field 1 hold the model)
+  PKXFRMM,type,page,offset,length  -> $PKXFRMM,<upper-case hex of the bytes>
+                                      a request out of range or malformed -> $PKXFRMM,  (empty field 1)
+  PKXFWMM,type,page,offset,count,hex -> $PKXFWMM,OK   (the bytes are written)
+                                      a write out of range or malformed  -> $PKXFWMM,ERR (nothing written)
+                                      writable: type 0 page 0 and type 1 pages 201-399; the flight
+                                      ring is read-only
+  PKXFRST                          -> $PKXFRST,OK
+  PKXFFLL                          -> $PKXFFLL,<count>,<hex of the 14-byte flight list entries>
+  any other sentence name          -> $PKXFERR,<name>
+
+A received sentence whose checksum is wrong (or that has no "$" or "*") gets NO reply;
+it is still recorded and counted. Every received line (without CR LF) is appended to
+the --record file before the reply is sent, and every memory write is saved to the
+--state folder before it is acknowledged.
+
+Numbers in the fields must be plain decimal without sign or leading zeros, and hex data
+must be upper case, as the instrument expects; anything else is refused as above.
+
+The symlink appears only when the simulator is ready. When the program closes the port
+the simulator waits for the next open; SIGTERM or SIGINT end it cleanly (symlink removed).
+"""
+
+import argparse
+import calendar
+import json
+import math
+import os
+import re
+import select
+import signal
+import struct
+import sys
+import termios
+import time
+import tty
+
+CONFIG_SIZE = 510
+PAGE_SIZE = 4096
+FIRST_PAGE = 201
+LAST_PAGE = 399
+RING_BLOCKS = 256
+ENTRY_SIZE = 14
+BAUD_BYTES_PER_SECOND = 115200 / 10.0
+GPS_EPOCH_UNIX = 315964800  # 1980-01-06 00:00:00 UTC in Unix seconds
+
+NUMBER = re.compile(r"^(0|[1-9][0-9]*)$")
+UPPER_HEX = re.compile(r"^([0-9A-F]{2})*$")
+
+# Stored values (16-bit, high byte first) of a freshly set-up instrument: (offset, value).
+DEFAULT_CONFIG_VALUES = [
+    (4, 10), (6, 250), (8, 5), (10, 10), (12, 10), (14, 0), (16, 50), (18, 100), (20, 0),
+    (22, 0), (24, 0), (26, 36), (28, 5), (30, 3), (46, 0), (48, 0), (50, 0), (52, 0), (54, 0),
+    (56, 0), (58, 50), (60, 1), (62, 4), (64, 4), (66, 700), (68, 600), (70, 1), (72, 80),
+    (74, 0), (76, 1), (80, 0), (82, 5), (124, 1), (126, 1), (128, 1), (130, 1), (132, 1),
+    (134, 0), (136, 0), (138, 1), (140, 0), (142, 0), (144, 0), (146, 0), (148, 1), (150, 2),
+    (152, 100), (154, 3), (156, 0), (158, 3), (160, 15), (162, 4), (164, 1), (166, 905),
+    (168, 1599), (170, 833), (172, 167), (174, 278), (196, 215), (198, 176), (200, 343),
+    (202, 256), (218, 5), (224, 1), (226, 0), (230, 15), (232, 2), (236, 2), (254, 1),
+    (256, 0), (258, 100), (260, 0), (262, 400), (264, 400), (266, 0), (268, 0), (272, 2),
+]
+DEFAULT_TEXTS = [(32, "PILOT1"), (242, "GLIDER"), (248, "ABC123")]
+
+
+def checksum(body):
+    value = 0
+    for byte in body.encode("latin-1"):
+        value ^= byte
+    return "%02X" % value
+
+
+def default_config():
+    image = bytearray(b"\xff" * CONFIG_SIZE)
+    image[0:4] = b"\x00\x01\x00\x00"
+    for offset, value in DEFAULT_CONFIG_VALUES:
+        image[offset:offset + 2] = struct.pack(">h", value)
+    for offset, text in DEFAULT_TEXTS:
+        image[offset:offset + 6] = text.encode("ascii")
+    return image
+
+
+# ----------------------------------------------------------------------------------------------
+# Demonstration flights
+
+
+class FlightWriter:
+    """Packs records into the ring the way the instrument does: records never cross a
+    block boundary; the bytes left at a full block's end are filler bytes 0xFF."""
+
+    def __init__(self, ring):
+        self.ring = ring
+
+    def write(self, start_block, start_offset, records, size):
+        per_block = PAGE_SIZE // size
+        block, offset = start_block, start_offset
+        if offset % size:
+            raise ValueError("a flight starts on a record boundary")
+        first = True
+        for record in records:
+            assert len(record) == size
+            if offset // size >= per_block:
+                block = (block + 1) % RING_BLOCKS
+                offset = 0
+            if first:
+                start = (block, offset)
+                first = False
+            base = block * PAGE_SIZE + offset
+            self.ring[base:base + size] = record
+            offset += size
+        return start, (block, offset - 1)
+
+
+def encode_header(kind, sats):
+    return (kind << 4) | ((sats - 3) & 0x0E)
+
+
+def make_points(count, kind, start_time, interval, base_alt, seed):
+    """A thermalling flight around 45.8N 8.9E: climbs in circles, then glides away."""
+    points = []
+    lat0, lon0 = 45.8 + 0.01 * seed, 8.9 + 0.013 * seed
+    alt = float(base_alt)
+    track = (37 * seed) % 360
+    t = start_time
+    drift_lat, drift_lon = 0.0, 0.0
+    for i in range(count):
+        phase = i / 40.0
+        climbing = (i // 150) % 2 == 0
+        vario = (1.8 + 1.2 * math.sin(phase * 1.7)) if climbing else (-1.1 + 0.4 * math.cos(phase))
+        alt += vario * interval
+        if climbing:
+            track = (track + 12 * interval) % 360
+            radius = 0.0012
+            lat = lat0 + drift_lat + radius * math.cos(math.radians(track))
+            lon = lon0 + drift_lon + radius * 1.4 * math.sin(math.radians(track))
+        else:
+            track = (track + (3 if i % 20 < 10 else -3)) % 360
+            drift_lat += 0.00012 * interval * math.cos(math.radians(track))
+            drift_lon += 0.00017 * interval * math.sin(math.radians(track))
+            lat, lon = lat0 + drift_lat, lon0 + drift_lon
+        lat_rad = struct.unpack("<f", struct.pack("<f", math.radians(lat)))[0]
+        lon_rad = struct.unpack("<f", struct.pack("<f", math.radians(lon)))[0]
+        sats = 3 + 2 * (2 + (i // 97 + seed) % 4)  # 7, 9, 11 or 13
+        point = {
+            "kind": kind,
+            "time": t,
+            "sats": sats,
+            "baro": int(round(alt)),
+            "vario": int(round(vario * 10)),
+            "airspeed": int(32 + 6 * math.sin(phase)) & 0xFF,
+            "groundspeed": int(28 + 9 * math.cos(phase * 0.7)) & 0xFF,
+            "track": int(round(track)) % 360,
+            "gps_alt": int(round(alt)) + 14,
+            "lat_rad": lat_rad,
+            "lon_rad": lon_rad,
+        }
+        if kind == 1 and i % 3 == 1:
+            point["kind"] = 0  # 23-byte flights mix kinds 0 and 1
+        points.append(point)
+        t += interval
+    return points
+
+
+def encode_record(point, size):
+    header = encode_header(point["kind"], point["sats"])
+    if size == 10:
+        return (struct.pack("<BI", header, point["time"]) +
+                struct.pack(">hhB", point["baro"], point["vario"], point["airspeed"]))
+    return (struct.pack("<BIff", header, point["time"], point["lat_rad"], point["lon_rad"]) +
+            struct.pack(">hhBBhh", point["baro"], point["vario"], point["airspeed"],
+                        point["groundspeed"], point["track"], point["gps_alt"]))
+
+
+def gps_seconds(year, month, day, hour, minute):
+    return calendar.timegm((year, month, day, hour, minute, 0, 0, 0, 0)) - GPS_EPOCH_UNIX
+
+
+def build_demo_flights(ring):
+    """Fills the ring and returns the flight descriptions, oldest first."""
+    plans = [
+        # name, kind, record size, records, start block, start offset, date, interval, base alt
+        ("normal", 0, 23, 500, 247, 0, (2024, 7, 12, 10, 5), 2, 1180),
+        ("mid-block start", 0, 23, 300, 249, 144 * 23, (2024, 7, 12, 14, 40), 3, 1420),
+        ("10-byte records", 2, 10, 1000, 252, 0, (2024, 7, 13, 9, 30), 1, 950),
+        ("wraps 255 to 0", 0, 23, 600, 255, 0, (2024, 7, 14, 11, 0), 2, 1300),
+        ("single block, kinds 0 and 1", 1, 23, 50, 2, 66 * 23, (2024, 7, 15, 16, 20), 2, 1650),
+    ]
+    writer = FlightWriter(ring)
+    flights = []
+    for seed, (name, kind, size, count, block, offset, date, interval, alt) in enumerate(plans):
+        points = make_points(count, kind, gps_seconds(*date), interval, alt, seed)
+        records = [encode_record(p, size) for p in points]
+        start, end = writer.write(block, offset, records, size)
+        # the bytes a flight read returns: start to end, block after block, fillers included
+        blocks = []
+        b = start[0]
+        last = end[0] if end[0] >= start[0] else end[0] + RING_BLOCKS
+        image_size = 0
+        for i in range(start[0], last + 1):
+            first_offset = start[1] if i == start[0] else 0
+            length = end[1] + 1 if i == last else PAGE_SIZE
+            image_size += length - first_offset
+            blocks.append(i % RING_BLOCKS)
+        flights.append({
+            "name": name,
+            "start_block": start[0], "start_offset": start[1],
+            "end_block": end[0], "end_offset": end[1],
+            "blocks": blocks,
+            "image_size": image_size,
+            "records": count,
+            "record_size": size,
+            "first_time": points[0]["time"],
+            "last_time": points[-1]["time"],
+            "min_baro": min(p["baro"] for p in points),
+            "max_baro": max(p["baro"] for p in points),
+            "points": [describe_point(p, size) for p in points],
+        })
+    return flights
+
+
+def describe_point(point, size):
+    item = {"time": point["time"], "kind": point["kind"], "sats": point["sats"],
+            "baro": point["baro"], "vario": point["vario"] / 10.0, "airspeed": point["airspeed"]}
+    if size == 23:
+        item.update({"lat": math.degrees(point["lat_rad"]), "lon": math.degrees(point["lon_rad"]),
+                     "lat_rad": point["lat_rad"], "lon_rad": point["lon_rad"],
+                     "gps_alt": point["gps_alt"], "groundspeed": point["groundspeed"],
+                     "track": point["track"], "alt": point["gps_alt"]})
+    else:
+        item.update({"lat": None, "lon": None, "alt": point["baro"]})
+    return item
+
+
+def flight_list_entry(flight):
+    return (struct.pack("<I", flight["first_time"]) +
+            struct.pack(">BH", flight["start_block"], flight["start_offset"]) +
+            struct.pack("<I", flight["last_time"]) +
+            struct.pack(">BH", flight["end_block"], flight["end_offset"]))
+
+
+# ----------------------------------------------------------------------------------------------
+# The instrument
+
+
+class Instrument:
+    def __init__(self, args):
+        self.args = args
+        self.config = bytearray(default_config())
+        if args.config:
+            data = read_file(args.config)
+            if len(data) != CONFIG_SIZE:
+                fail("--config %s holds %d bytes, not %d" % (args.config, len(data), CONFIG_SIZE))
+            self.config = bytearray(data)
+        self.pages = {}
+        for spec in args.page:
+            number, _, path = spec.partition("=")
+            if not NUMBER.match(number) or not path:
+                fail("--page expects N=FILE, got %r" % spec)
+            number = int(number)
+            if not FIRST_PAGE <= number <= LAST_PAGE:
+                fail("--page %d is outside %d to %d" % (number, FIRST_PAGE, LAST_PAGE))
+            data = read_file(path)
+            if len(data) > PAGE_SIZE:
+                fail("--page %s holds %d bytes, more than %d" % (path, len(data), PAGE_SIZE))
+            self.pages[number] = bytearray(data + b"\xff" * (PAGE_SIZE - len(data)))
+        self.ring = bytearray(b"\xff" * (RING_BLOCKS * PAGE_SIZE))
+        self.flights = []
+        if args.flights == "demo":
+            self.flights = build_demo_flights(self.ring)
+        self.restarts = 0
+
+    def page(self, number):
+        if number not in self.pages:
+            self.pages[number] = bytearray(b"\xff" * PAGE_SIZE)
+        return self.pages[number]
+
+    def area(self, kind, page):
+        """The bytearray addressed by memory type and page, or None."""
+        if kind == 0 and page == 0:
+            return self.config
+        if kind == 1 and FIRST_PAGE <= page <= LAST_PAGE:
+            return self.page(page)
+        if kind == 2 and 0 <= page < RING_BLOCKS:
+            return memoryview(self.ring)[page * PAGE_SIZE:(page + 1) * PAGE_SIZE]
+        return None
+
+    def read(self, fields):
+        if len(fields) != 5 or not all(NUMBER.match(f) for f in fields[1:]):
+            return None
+        kind, page, offset, length = (int(f) for f in fields[1:])
+        area = self.area(kind, page)
+        if area is None or offset + length > len(area):
+            return None
+        return bytes(area[offset:offset + length]).hex().upper()
+
+    def write(self, fields):
+        if len(fields) != 6 or not all(NUMBER.match(f) for f in fields[1:5]):
+            return False
+        kind, page, offset, count = (int(f) for f in fields[1:5])
+        data = fields[5]
+        if kind == 2 or count == 0 or len(data) != 2 * count or not UPPER_HEX.match(data):
+            return False
+        area = self.area(kind, page)
+        if area is None or offset + count > len(area):
+            return False
+        if kind == 1 and offset == 0:
+            area[:] = b"\xff" * PAGE_SIZE
+        area[offset:offset + count] = bytes.fromhex(data)
+        return True
+
+    def flight_list(self):
+        entries = b"".join(flight_list_entry(f) for f in self.flights)
+        return "%d,%s" % (len(self.flights), entries.hex().upper())
+
+    def identity(self):
+        a = self.args
+        return "KESTRIX-%s,%s,%s,%s" % (a.model.ljust(13)[:13], a.firmware, a.serial, a.pilot)
+
+    def answer(self, fields):
+        """Reply body (without $ and checksum) for a verified sentence."""
+        name = fields[0]
+        if name == "PKXFVID":
+            return "PKXFVID," + self.identity()
+        if name == "PKXFRMM":
+            hex_text = self.read(fields)
+            return "PKXFRMM," + (hex_text if hex_text is not None else "")
+        if name == "PKXFWMM":
+            if self.write(fields):
+                self.save_state(fields[1], fields[2])
+                return "PKXFWMM,OK"
+            return "PKXFWMM,ERR"
+        if name == "PKXFRST":
+            self.restarts += 1
+            return "PKXFRST,OK"
+        if name == "PKXFFLL":
+            return "PKXFFLL," + self.flight_list()
+        return "PKXFERR," + name
+
+    def save_state(self, kind=None, page=None):
+        folder = self.args.state
+        if not folder:
+            return
+        if kind is None:
+            os.makedirs(folder, exist_ok=True)
+            write_atomic(os.path.join(folder, "config.bin"), self.config)
+            for number, data in self.pages.items():
+                write_atomic(os.path.join(folder, "page-%03d.bin" % number), data)
+        elif kind == "0":
+            write_atomic(os.path.join(folder, "config.bin"), self.config)
+        elif kind == "1":
+            number = int(page)
+            write_atomic(os.path.join(folder, "page-%03d.bin" % number), self.pages[number])
+
+
+def read_file(path):
+    try:
+        with open(path, "rb") as f:
+            return f.read()
+    except OSError as e:
+        fail("cannot read %s: %s" % (path, e.strerror))
+
+
+def write_atomic(path, data):
+    temporary = path + ".tmp"
+    with open(temporary, "wb") as f:
+        f.write(data)
+    os.replace(temporary, path)
+
+
+def fail(message):
+    sys.stderr.write("vyrsim: %s\n" % message)
+    sys.exit(2)
+
+
+# ----------------------------------------------------------------------------------------------
+# The pseudo-terminal and the sentence loop
+
+
+class Stop(Exception):
+    pass
+
+
+class Simulator:
+    def __init__(self, args):
+        self.args = args
+        self.instrument = Instrument(args)
+        self.received = 0
+        self.stopping = False
+        self.master = None
+        self.record = None
+        self.buffer = b""
+
+    # -- set-up and tear-down --
+
+    def start(self):
+        a = self.args
+        if a.record:
+            self.record = open(a.record, "a", encoding="latin-1")
+        self.instrument.save_state()
+        if a.flights_json:
+            write_atomic(a.flights_json, json.dumps(
+                {"flights": self.instrument.flights}, indent=1).encode("ascii"))
+        self.master, slave = os.openpty()
+        tty.setraw(self.master, termios.TCSANOW)
+        tty.setraw(slave, termios.TCSANOW)
+        slave_path = os.ttyname(slave)
+        os.close(slave)  # the program's open is the only one: its close is seen as a hang-up
+        link = a.link
+        if os.path.lexists(link):
+            os.unlink(link)
+        temporary = link + ".tmp%d" % os.getpid()
+        os.symlink(slave_path, temporary)
+        os.replace(temporary, link)  # the link appears only now, when everything is ready
+        self.log("ready: %s -> %s" % (link, slave_path))
+
+    def remove_link(self):
+        try:
+            if os.path.islink(self.args.link):
+                os.unlink(self.args.link)
+        except OSError:
+            pass
+
+    def close(self):
+        self.remove_link()
+        if self.master is not None:
+            os.close(self.master)
+            self.master = None
+        if self.record:
+            self.record.close()
+            self.record = None
+
+    def log(self, message):
+        if self.args.verbose:
+            sys.stderr.write("vyrsim: %s\n" % message)
+            sys.stderr.flush()
+
+    # -- waiting --
+
+    def sleep(self, seconds):
+        deadline = time.monotonic() + seconds
+        while not self.stopping:
+            left = deadline - time.monotonic()
+            if left <= 0:
+                return
+            time.sleep(min(left, 0.05))
+        raise Stop()
+
+    # -- main loop --
+
+    def run(self):
+        poller = select.poll()
+        poller.register(self.master, select.POLLIN)
+        while not self.stopping:
+            events = poller.poll(50)
+            if not events:
+                continue
+            _, mask = events[0]
+            data = b""
+            if mask & select.POLLIN:
+                try:
+                    data = os.read(self.master, 4096)
+                except OSError:
+                    data = b""
+            if not data:
+                # the program closed the port: forget a half line, wait for the next open
+                if self.buffer:
+                    self.log("port closed with a partial line: %r" % self.buffer)
+                self.buffer = b""
+                self.sleep(0.01)
+                continue
+            self.buffer += data
+            while b"\n" in self.buffer:
+                line, self.buffer = self.buffer.split(b"\n", 1)
+                self.handle(line.rstrip(b"\r").decode("latin-1"))
+                if self.master is None:
+                    return
+
+    def handle(self, line):
+        if not line:
+            return
+        self.received += 1
+        n = self.received
+        a = self.args
+        if self.record:
+            self.record.write(line + "\n")
+            self.record.flush()
+        self.log("received %d: %s" % (n, line))
+        if a.vanish_on == n:
+            self.log("vanishing")
+            self.close()
+            return
+        fields = parse_sentence(line)
+        if fields is None:
+            self.log("bad sentence %d: no reply" % n)
+            return
+        body = self.instrument.answer(fields)
+        if a.silent_from is not None and n >= a.silent_from:
+            return
+        if n in a.nonhex_on:
+            parts = body.split(",")
+            if len(parts) > 1:
+                parts[1] = "ZZ"
+            else:
+                parts.append("ZZ")
+            body = ",".join(parts)
+        mark = checksum(body)
+        if n in a.bad_checksum_on:
+            mark = "%02X" % (int(mark, 16) ^ 0x5A)
+        elif n in a.lowercase_checksum_on:
+            mark = mark.lower()  # no visible change when the checksum has no letter
+        if n in a.stall_on:
+            self.sleep(a.stall_seconds)
+        self.send(("$%s*%s\r\n" % (body, mark)).encode("latin-1"))
+
+    def send(self, data):
+        start = time.monotonic()
+        sent = 0
+        while sent < len(data):
+            chunk = data[sent:sent + (64 if self.args.pace else len(data))]
+            try:
+                written = os.write(self.master, chunk)
+            except OSError as e:
+                self.log("reply lost: %s" % e.strerror)  # the port was closed meanwhile
+                return
+            sent += written
+            if self.args.pace:
+                due = start + sent / BAUD_BYTES_PER_SECOND
+                wait = due - time.monotonic()
+                if wait > 0:
+                    self.sleep(wait)
+
+
+def parse_sentence(line):
+    """The fields of a sentence whose checksum is right, else None."""
+    dollar = line.find("$")
+    star = line.rfind("*")
+    if dollar < 0 or star < dollar:
+        return None
+    body = line[dollar + 1:star]
+    if line[star + 1:] != checksum(body):
+        return None
+    return body.split(",")
+
+
+def sentence_number(text):
+    value = int(text)
+    if value < 1:
+        raise argparse.ArgumentTypeError("sentence numbers start at 1")
+    return value
+
+
+def parse_args(argv):
+    parser = argparse.ArgumentParser(
+        prog="vyrsim.py",
+        formatter_class=argparse.RawDescriptionHelpFormatter,
+        description=__doc__,
+        epilog="Fault options take N, the 1-based number of the received sentence (every received "
+               "line counts, also one with a bad checksum); the options marked (repeatable) may "
+               "be given several times.")
+    parser.add_argument("--link", required=True,
+                        help="symlink to create for the pseudo-terminal, e.g. /tmp/vyr/ttyUSB0")
+    parser.add_argument("--record", help="append every received sentence to this file")
+    parser.add_argument("--state", help="folder for memory dumps: config.bin and page-NNN.bin "
+                        "(every preloaded or written flash page), updated after every write")
+    parser.add_argument("--model", default="VYR KT", help="model identifier (default VYR KT)")
+    parser.add_argument("--firmware", default="1.23", help="firmware version (default 1.23)")
+    parser.add_argument("--serial", default="12345", help="serial number (default 12345)")
+    parser.add_argument("--pilot", default="PILOT1", help="pilot text (default PILOT1)")
+    parser.add_argument("--config", help="510-byte configuration image to start from (default: "
+                        "factory values, pilot PILOT1, glider type GLIDER, glider ID ABC123)")
+    parser.add_argument("--page", action="append", default=[], metavar="N=FILE",
+                        help="preload flash page N (201-399) from FILE, at most 4096 bytes, the "
+                        "rest 0xFF (repeatable)")
+    parser.add_argument("--flights", choices=["none", "demo"], default="none",
+                        help="flight memory: none (empty) or demo (five flights: normal, starting "
+                        "mid-block, 10-byte records, wrapping from block 255 to 0, one block)")
+    parser.add_argument("--flights-json", metavar="FILE",
+                        help="write a JSON description of the flights in memory to FILE")
+    parser.add_argument("--bad-checksum-on", type=sentence_number, action="append", default=[],
+                        metavar="N", help="reply to sentence N with a wrong checksum (repeatable)")
+    parser.add_argument("--lowercase-checksum-on", type=sentence_number, action="append",
+                        default=[], metavar="N",
+                        help="reply to sentence N with a lower-case checksum (repeatable)")
+    parser.add_argument("--silent-from", type=sentence_number, metavar="N",
+                        help="no reply to sentence N and all after it")
+    parser.add_argument("--nonhex-on", type=sentence_number, action="append", default=[],
+                        metavar="N", help="reply to sentence N with field 1 = ZZ (repeatable)")
+    parser.add_argument("--stall-on", type=sentence_number, action="append", default=[],
+                        metavar="N", help="wait --stall-seconds before replying to sentence N "
+                        "(repeatable)")
+    parser.add_argument("--stall-seconds", type=float, default=5.0, metavar="S",
+                        help="length of a stall (default 5)")
+    parser.add_argument("--vanish-on", type=sentence_number, metavar="N",
+                        help="on receiving sentence N remove the symlink, close the "
+                        "pseudo-terminal and exit (the port disappears)")
+    parser.add_argument("--pace", action="store_true",
+                        help="send replies no faster than 115200 baud (10 bits per byte)")
+    parser.add_argument("--verbose", action="store_true", help="log sentences to stderr")
+    return parser.parse_args(argv)
+
+
+def main(argv):
+    args = parse_args(argv)
+    simulator = Simulator(args)
+
+    def on_signal(number, frame):
+        simulator.stopping = True
+
+    signal.signal(signal.SIGTERM, on_signal)
+    signal.signal(signal.SIGINT, on_signal)
+    try:
+        simulator.start()
+        simulator.run()
+    except Stop:
+        pass
+    finally:
+        simulator.close()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
