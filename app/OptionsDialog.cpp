@@ -1,0 +1,69 @@
+#include "app/OptionsDialog.h"
+
+#include "ui_OptionsDialog.h"
+
+namespace sky::app {
+
+namespace {
+
+QString Text(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+
+void Check(QButtonGroup& group, int index) {
+  QAbstractButton* button = group.button(index);
+  if (button == nullptr) button = group.button(0);
+  button->setChecked(true);
+}
+
+std::int16_t Index(const QButtonGroup& group) {
+  const int id = group.checkedId();
+  return static_cast<std::int16_t>(id < 0 ? 0 : id);
+}
+
+}  // namespace
+
+TSOptions::TSOptions(const OptionsValues& current, QWidget* parent)
+    : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::CustomizeWindowHint),
+      ui_(std::make_unique<Ui::TSOptions>()) {
+  ui_->setupUi(this);
+  setAutoFillBackground(true);
+  QPalette white = palette();
+  white.setColor(QPalette::Window, Qt::white);
+  setPalette(white);
+
+  coords_.addButton(ui_->rgcoords0, 0);
+  coords_.addButton(ui_->rgcoords1, 1);
+  coords_.addButton(ui_->rgcoords2, 2);
+  units_.addButton(ui_->rgunits0, 0);
+  units_.addButton(ui_->rgunits1, 1);
+  speedUnits_.addButton(ui_->rgspeedunits0, 0);
+  speedUnits_.addButton(ui_->rgspeedunits1, 1);
+
+  Check(coords_, current.CoordFmt);
+  Check(units_, current.Units);
+  Check(speedUnits_, current.SpeedUnits);
+  ui_->edmapurl->setText(Text(current.MapURL));
+  ui_->edkestrixpath->setText(Text(current.KestrixPath));
+
+  connect(ui_->pnconfirm, &QPushButton::clicked, this, &TSOptions::pnconfirmClick);
+  connect(ui_->pncancel, &QPushButton::clicked, this, &TSOptions::pncancelClick);
+  adjustSize();
+  setFixedSize(size());
+}
+
+TSOptions::~TSOptions() = default;
+
+OptionsValues TSOptions::Values() const {
+  OptionsValues v;
+  v.CoordFmt = Index(coords_);
+  v.Units = Index(units_);
+  v.SpeedUnits = Index(speedUnits_);
+  v.MapURL = ui_->edmapurl->text().toUtf8().toStdString();
+  v.KestrixPath = ui_->edkestrixpath->text().toUtf8().toStdString();
+  return v;
+}
+
+void TSOptions::pnconfirmClick() { accept(); }
+
+void TSOptions::pncancelClick() { reject(); }
+
+}  // namespace sky::app

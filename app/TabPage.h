@@ -1,0 +1,72 @@
+#pragma once
+// The base of every tab of the main window. The main window calls the hooks;
+// a tab overrides the ones it needs.
+#include <QAbstractButton>
+#include <QWidget>
+#include <exception>
+#include <string>
+
+#include "app/TabContext.h"
+#include "app/TransferScope.h"
+
+namespace sky::app {
+
+class TabPage : public QWidget {
+  Q_OBJECT
+
+ public:
+  TabPage(TabContext& context, QWidget* parent = nullptr);
+
+  // Run once while the main window is created, after the settings were read
+  // (build generated editor pages here).
+  virtual void OnFormCreate() {}
+  // Run once when the main window is first shown, after the data folders were
+  // set up (initialise grids here).
+  virtual void OnFormShow() {}
+  // The tab has just become the current one.
+  virtual void OnSelected() {}
+  // Enables or disables the tab's own buttons and editors around a transfer.
+  virtual void SetControlsEnabled(bool /*enabled*/) {}
+  // The altitude unit setting changed in the options dialog (0 metres, 1 feet).
+  virtual void OnAltitudeUnitChanged(int /*oldUnits*/, int /*newUnits*/) {}
+
+ protected:
+  TabContext& Context() { return context_; }
+  SharedState& State() { return context_.State; }
+  DeviceLink& Link() { return context_.Link; }
+  DialogService& Dialogs() { return context_.Dialogs; }
+  IniFile& Settings() { return context_.Settings; }
+  WindowServices& Window() { return context_.Window; }
+
+  // A transfer scope that logs to the log panel and, when it ends, runs
+  // SetControlsEnabled(true):  TransferScope t = BeginTransfer();
+  TransferScope BeginTransfer();
+
+  // Connects a button's click to a handler of the tab; an exception escaping
+  // the handler is written to the log as one line instead of reaching Qt.
+  template <class Tab>
+  void Bind(QAbstractButton* button, void (Tab::*handler)()) {
+    Tab* self = static_cast<Tab*>(this);
+    connect(button, &QAbstractButton::clicked, this,
+            [this, self, handler] { RunGuarded([self, handler] { (self->*handler)(); }); });
+  }
+
+  // Runs a handler body; logs "Error: " + the message of anything it throws.
+  template <class Body>
+  void RunGuarded(Body&& body) {
+    try {
+      body();
+    } catch (const std::exception& e) {
+      LogUnexpected(e.what());
+    } catch (...) {
+      LogUnexpected("unknown failure");
+    }
+  }
+
+ private:
+  void LogUnexpected(const std::string& what);
+
+  TabContext& context_;
+};
+
+}  // namespace sky::app
