@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -424,12 +425,60 @@ TEST(VyrSim, DemoFlightsFillTheRingAsTheInstrumentDoes) {
   EXPECT_EQ(Field1(port.Exchange("PKXFRMM,2,252,4090,6")), "FFFFFFFFFFFF");
   EXPECT_NE(Field1(port.Exchange("PKXFRMM,2,252,4080,1")), "FF");
 
-  std::ifstream json(sim.FlightsJsonPath());
-  std::stringstream text;
-  text << json.rdbuf();
-  EXPECT_NE(text.str().find("\"record_size\": 10"), std::string::npos);
-  EXPECT_NE(text.str().find("\"end_offset\": " + std::to_string(entries[3].endOffset)),
-            std::string::npos);
+  // the description agrees with the list and with the bytes in the ring
+  const auto flights = sim.Flights();
+  ASSERT_EQ(flights.size(), entries.size());
+  for (size_t i = 0; i < flights.size(); ++i) {
+    const SimFlight& f = flights[i];
+    SCOPED_TRACE(f.name);
+    EXPECT_EQ(f.listEntry, fields[2].substr(i * 28, 28));
+    EXPECT_EQ(f.points.size(), static_cast<size_t>(f.records));
+    EXPECT_EQ(f.firstTime, f.points.front().time);
+    EXPECT_EQ(f.lastTime, f.points.back().time);
+    // read the flight block by block, as a download does
+    std::string image;
+    const int last = f.endBlock < f.startBlock ? f.endBlock + 256 : f.endBlock;
+    for (int b = f.startBlock; b <= last; ++b) {
+      const int offset = b == f.startBlock ? f.startOffset : 0;
+      const int length = b == last ? f.endOffset + 1 : 4096;
+      const auto hex =
+          Field1(port.Exchange("PKXFRMM,2," + std::to_string(b % 256) + "," +
+                               std::to_string(offset) + "," + std::to_string(length - offset)));
+      for (size_t k = 0; k + 1 < hex.size(); k += 2)
+        image += static_cast<char>(std::stoi(hex.substr(k, 2), nullptr, 16));
+    }
+    ASSERT_EQ(image.size(), static_cast<size_t>(f.imageSize));
+    EXPECT_EQ(f.imageSize, f.records * f.recordSize + f.fillerBytes);
+    // walk the records at their real block positions: no record crosses a block end
+    auto byte = [&](size_t k) { return static_cast<unsigned char>(image[k]); };
+    size_t at = 0, inBlock = static_cast<size_t>(f.startOffset), n = 0;
+    const size_t size = static_cast<size_t>(f.recordSize);
+    while (at < image.size() && n < f.points.size()) {
+      if (inBlock + size > 4096) {
+        for (; inBlock < 4096; ++inBlock, ++at) ASSERT_EQ(byte(at), 0xFF) << at;
+        inBlock = 0;
+        continue;
+      }
+      const SimPoint& p = f.points[n++];
+      EXPECT_EQ((byte(at) >> 4) & 3, p.kind);
+      EXPECT_EQ((byte(at) & 0x0E) + 3, p.sats);
+      EXPECT_EQ(byte(at + 1) | byte(at + 2) << 8 | byte(at + 3) << 16 | byte(at + 4) << 24, p.time);
+      const size_t baroAt = size == 23 ? 13 : 5;
+      EXPECT_EQ(static_cast<int16_t>(byte(at + baroAt) << 8 | byte(at + baroAt + 1)), p.baro);
+      EXPECT_EQ(p.hasPosition, size == 23);
+      if (size == 23) {
+        float lat;
+        std::memcpy(&lat, image.data() + at + 5, 4);  // little-endian host
+        EXPECT_EQ(static_cast<double>(lat), p.latRad);
+        EXPECT_NEAR(p.lat, 45.8, 0.3);
+        EXPECT_NEAR(p.lon, 8.9, 0.3);
+      }
+      at += size;
+      inBlock += size;
+    }
+    EXPECT_EQ(n, f.points.size());
+    EXPECT_EQ(at, image.size());
+  }
 }
 
 TEST(VyrSim, EmptyFlightMemoryHasAnEmptyList) {

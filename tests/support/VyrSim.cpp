@@ -120,6 +120,8 @@ std::string VyrSim::FlashPage(int page) const {
 
 std::string VyrSim::FlightsJsonPath() const { return folder_ + "/flights.json"; }
 
+std::vector<SimFlight> VyrSim::Flights() const { return ReadSimFlights(FlightsJsonPath()); }
+
 bool VyrSim::Running() {
   if (pid_ <= 0) return false;
   int status = 0;

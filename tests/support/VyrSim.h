@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/SimFlights.h"
+
 namespace sky::test {
 
 // A fresh temporary folder, removed with everything in it at destruction.
@@ -47,6 +49,7 @@ class VyrSim {
   std::string ConfigImage() const;                     // current 510 bytes
   std::string FlashPage(int page) const;               // 4096 bytes (0xFF when never written)
   std::string FlightsJsonPath() const;                 // always written (no flights: empty list)
+  std::vector<SimFlight> Flights() const;              // that file read, oldest flight first
   bool Running();                                      // false once the simulator has exited
   void Stop();                                         // SIGTERM and wait; idempotent
 

@@ -155,7 +155,7 @@ def make_points(count, kind, start_time, interval, base_alt, seed):
             lat, lon = lat0 + drift_lat, lon0 + drift_lon
         lat_rad = struct.unpack("<f", struct.pack("<f", math.radians(lat)))[0]
         lon_rad = struct.unpack("<f", struct.pack("<f", math.radians(lon)))[0]
-        sats = 3 + 2 * (2 + (i // 97 + seed) % 4)  # 7, 9, 11 or 13
+        sats = 3 + 2 * (2 + (i // 23 + seed) % 4)  # 7, 9, 11 or 13
         point = {
             "kind": kind,
             "time": t,
@@ -222,6 +222,7 @@ def build_demo_flights(ring):
             "end_block": end[0], "end_offset": end[1],
             "blocks": blocks,
             "image_size": image_size,
+            "filler_bytes": image_size - count * size,
             "records": count,
             "record_size": size,
             "first_time": points[0]["time"],
@@ -230,6 +231,8 @@ def build_demo_flights(ring):
             "max_baro": max(p["baro"] for p in points),
             "points": [describe_point(p, size) for p in points],
         })
+    for flight in flights:
+        flight["list_entry"] = flight_list_entry(flight).hex().upper()
     return flights
 
 
@@ -418,6 +421,7 @@ class Simulator:
         self.master, slave = os.openpty()
         tty.setraw(self.master, termios.TCSANOW)
         tty.setraw(slave, termios.TCSANOW)
+        os.set_blocking(self.master, False)
         slave_path = os.ttyname(slave)
         os.close(slave)  # the program's open is the only one: its close is seen as a hang-up
         link = a.link
@@ -534,9 +538,22 @@ class Simulator:
             chunk = data[sent:sent + (64 if self.args.pace else len(data))]
             try:
                 written = os.write(self.master, chunk)
+            except BlockingIOError:
+                written = 0
             except OSError as e:
                 self.log("reply lost: %s" % e.strerror)  # the port was closed meanwhile
                 return
+            if written == 0:
+                # the program does not read: wait, but give up once it has closed the port
+                poller = select.poll()
+                poller.register(self.master, select.POLLOUT)
+                events = poller.poll(50)
+                if events and events[0][1] & select.POLLHUP:
+                    self.log("reply lost: the port was closed")
+                    return
+                if self.stopping:
+                    raise Stop()
+                continue
             sent += written
             if self.args.pace:
                 due = start + sent / BAUD_BYTES_PER_SECOND
