@@ -33,6 +33,23 @@ the --record file before the reply is sent, and every memory write is saved to t
 Numbers in the fields must be plain decimal without sign or leading zeros, and hex data
 must be upper case, as the instrument expects; anything else is refused as above.
 
+Demo flights (--flights demo), oldest first, as block/offset of the first and last byte:
+  1  23-byte records, blocks 247/0 to 249/3311
+  2  23-byte records starting mid-block, 249/3312 to 251/2023
+  3  10-byte records (kind 2), 252/0 to 254/1819
+  4  23-byte records wrapping from block 255 to block 0, 255/0 to 2/1517
+  5  23-byte records of kinds 0 and 1 inside one block, 2/1518 to 2/2667
+Full blocks end with filler bytes 0xFF (178 records of 23 bytes + 2, 409 of 10 bytes + 6);
+the rest of the ring is erased (0xFF).
+
+--flights-json writes {"flights": [...]} with, per flight: name, start_block, start_offset,
+end_block, end_offset, blocks (visited in order), image_size (bytes a flight read returns),
+filler_bytes, records, record_size, first_time, last_time (seconds since 1980-01-06),
+min_baro, max_baro, list_entry (the 14-byte flight list entry in hex) and points: time, kind,
+sats, baro, vario (m/s), airspeed, and for 23-byte records lat, lon (degrees), lat_rad,
+lon_rad (the stored float32 values), gps_alt, groundspeed, track; alt is the GPS altitude
+(the barometric one for 10-byte records, whose lat and lon are null).
+
 The symlink appears only when the simulator is ready. When the program closes the port
 the simulator waits for the next open; SIGTERM or SIGINT end it cleanly (symlink removed).
 """
@@ -612,7 +629,8 @@ def parse_args(argv):
                         metavar="N", help="reply to sentence N with a wrong checksum (repeatable)")
     parser.add_argument("--lowercase-checksum-on", type=sentence_number, action="append",
                         default=[], metavar="N",
-                        help="reply to sentence N with a lower-case checksum (repeatable)")
+                        help="reply to sentence N with a lower-case checksum; no visible change when "
+                        "the checksum has no letter (repeatable)")
     parser.add_argument("--silent-from", type=sentence_number, metavar="N",
                         help="no reply to sentence N and all after it")
     parser.add_argument("--nonhex-on", type=sentence_number, action="append", default=[],
