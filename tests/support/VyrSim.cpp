@@ -57,15 +57,25 @@ VyrSim::VyrSim(const std::string& folder, VyrSimOptions options) : folder_(folde
   std::error_code ignored;
   fs::remove(folder_ + "/received.txt", ignored);
 
-  std::vector<std::string> args = {"/usr/bin/python3", SKYBENCH_VYRSIM,
-                                   "--link",           device_,
-                                   "--record",         folder_ + "/received.txt",
-                                   "--state",          folder_ + "/state",
-                                   "--flights-json",   FlightsJsonPath(),
-                                   "--model",          options.model,
-                                   "--firmware",       options.firmware,
-                                   "--serial",         options.serial,
-                                   "--pilot",          options.pilot,
+  std::vector<std::string> args = {"/usr/bin/python3",
+                                   SKYBENCH_VYRSIM,
+                                   "--link",
+                                   device_,
+                                   "--record",
+                                   folder_ + "/received.txt",
+                                   "--state",
+                                   folder_ + "/state",
+                                   "--flights-json",
+                                   FlightsJsonPath(),
+                                   "--model",
+                                   options.model,
+                                   "--firmware",
+                                   options.firmware,
+                                   "--serial",
+                                   options.serial,
+                                   "--pilot",
+                                   options.pilot,
+                                   "--exit-with-parent",
                                    "--verbose"};
   args.insert(args.end(), options.extraArgs.begin(), options.extraArgs.end());
   std::vector<char*> argv;

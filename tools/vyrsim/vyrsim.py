@@ -424,6 +424,7 @@ class Simulator:
         self.master = None
         self.record = None
         self.buffer = b""
+        self.parent = os.getppid()
 
     # -- set-up and tear-down --
 
@@ -487,6 +488,9 @@ class Simulator:
         poller = select.poll()
         poller.register(self.master, select.POLLIN)
         while not self.stopping:
+            if self.args.exit_with_parent and os.getppid() != self.parent:
+                self.log("parent gone: exiting")
+                return
             events = poller.poll(50)
             if not events:
                 continue
@@ -645,6 +649,8 @@ def parse_args(argv):
                         "pseudo-terminal and exit (the port disappears)")
     parser.add_argument("--pace", action="store_true",
                         help="send replies no faster than 115200 baud (10 bits per byte)")
+    parser.add_argument("--exit-with-parent", action="store_true",
+                        help="exit (removing the symlink) when the starting process ends")
     parser.add_argument("--verbose", action="store_true", help="log sentences to stderr")
     return parser.parse_args(argv)
 
