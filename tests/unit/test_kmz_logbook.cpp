@@ -1,0 +1,374 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zip.h>
+
+#include <cmath>
+#include <filesystem>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "data/Errors.h"
+#include "data/FileIO.h"
+#include "formats/KmzLogbook.h"
+
+extern char** environ;
+
+namespace sky {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs a program with arguments (no shell), its output sent to outPath;
+// returns its exit status, or -1 when it could not be run.
+int RunTool(const std::vector<std::string>& args, const std::string& outPath) {
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  pid_t pid = 0;
+  const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return -1;
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+std::size_t Count(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+// The colour texts of the segment placemarks of one quantity folder.
+std::vector<std::string> FolderColors(const std::string& kml, const std::string& folder) {
+  const std::size_t start = kml.find("<Folder>\n<name>" + folder + "</name>\n");
+  EXPECT_NE(start, std::string::npos) << folder;
+  const std::size_t end = kml.find("</Folder>", start);
+  std::vector<std::string> colors;
+  const std::string tag = "<color>";
+  for (std::size_t at = kml.find(tag, start); at < end; at = kml.find(tag, at + 1))
+    colors.push_back(kml.substr(at + tag.size(), 8));
+  return colors;
+}
+
+std::string Between(const std::string& kml, const std::string& from, const std::string& to) {
+  const std::size_t a = kml.find(from);
+  if (a == std::string::npos) return "<missing>";
+  const std::size_t b = kml.find(to, a + from.size());
+  return kml.substr(a + from.size(), b - a - from.size());
+}
+
+TGPSPoint Point(int second, double lat, double lon, int gps, int baro, double vario, int gnd,
+                int air, int track = 0) {
+  TGPSPoint p;
+  p.UTC = DateTime::FromParts(2015, 7, 21, 10, 5, 0) + second;
+  p.Lat = lat;
+  p.Lon = lon;
+  p.AltGPS = gps;
+  p.AltBaro = baro;
+  p.Vario = vario;
+  p.GndSpeed = static_cast<std::uint8_t>(gnd);
+  p.AirSpeed = static_cast<std::uint8_t>(air);
+  p.Track = static_cast<std::int16_t>(track);
+  return p;
+}
+
+KmzTexts Texts() {
+  return {"Model: Vyr          ",
+          "Version: 2.05",
+          "Start: 2015-07-21 10:05:00",
+          "Stop: 2015-07-21 10:05:04",
+          "Duration: 00:00:04",
+          "Max baro: 1040",
+          "Min baro: 1000",
+          "Max GPS: 1050",
+          "Min GPS: 1010",
+          "Max IAS: 40",
+          "AVG Air speed: 25.00",
+          "Max speed: 40",
+          "AVG Gnd speed: 25.00",
+          "Max vario: 04.00",
+          "Min vario: 00.00"};
+}
+
+// Five points whose first four values run 0, 1/3, 2/3, 1 of each range.
+TrackPointList FivePoints() {
+  return {Point(0, 45.5, 8.25, 1010, 1000, 0, 10, 10, 90),
+          Point(1, 45.501, 8.251, 1020, 1010, 1, 20, 20, 91),
+          Point(2, 45.502, 8.252, 1030, 1020, 2, 30, 30, 92),
+          Point(3, 45.503, 8.253, 1040, 1030, 3, 40, 40, 93),
+          Point(4, 45.504, 8.254, 1050, 1040, 4, 50, 50, 94)};
+}
+
+class KmzLogbookTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "skybench-kmz-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+    dir_ = tmpl;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+
+  // The archive's entries, read with libzip; the text of "flight.kml" in kml.
+  std::vector<std::string> Entries(const std::string& archive, std::string& kml) {
+    int error = 0;
+    zip_t* za = zip_open(archive.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    EXPECT_NE(za, nullptr) << "libzip error " << error;
+    if (!za) return {};
+    std::vector<std::string> names;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i) {
+      zip_stat_t st;
+      zip_stat_index(za, static_cast<zip_uint64_t>(i), 0, &st);
+      names.push_back(st.name);
+      EXPECT_EQ(st.comp_method, ZIP_CM_DEFLATE);
+      zip_file_t* f = zip_fopen_index(za, static_cast<zip_uint64_t>(i), 0);
+      EXPECT_NE(f, nullptr);
+      if (!f) continue;
+      std::string data(st.size, '\0');
+      EXPECT_EQ(zip_fread(f, data.data(), data.size()), static_cast<zip_int64_t>(st.size));
+      zip_fclose(f);
+      if (names.back() == "flight.kml") kml = data;
+    }
+    zip_close(za);
+    return names;
+  }
+
+  fs::path dir_;
+};
+
+TEST(KmzColors, RangeEdges) {
+  struct Case {
+    double value, low, high;
+    const char* color;
+  };
+  const Case cases[] = {
+      {0, 0, 100, "FF610061"},    // violet, 380 nm
+      {50, 0, 100, "FF00FFFF"},   // yellow, 580 nm
+      {75, 0, 100, "FF0000FF"},   // red, 680 nm
+      {100, 0, 100, "FF000061"},  // dark red, 780 nm
+      {-3, -3, -3, "FF000000"},   // a single value: black
+      {-1.5, -3, 0, "FF00FFFF"},  // negative ranges (vario)
+  };
+  for (const Case& c : cases) EXPECT_EQ(RangeColor(c.value, c.low, c.high), c.color) << c.value;
+  EXPECT_EQ(KmlColor(0, 245, 0), "FF00F500");
+  EXPECT_EQ(KmlColor(0xAB, 0x0C, 0xD0), "FFAB0CD0");
+}
+
+TEST(KmzColors, SpectrumOutsideTheVisibleRangeIsBlack) {
+  for (double w : {0.0, 379.9, 781.0, 1000.0}) {
+    std::uint8_t r = 1, g = 1, b = 1;
+    WavelengthToRGB(r, g, b, w);
+    EXPECT_EQ(KmlColor(b, g, r), "FF000000") << w;
+  }
+  // Fractions beyond the range are held at its ends.
+  std::uint8_t r = 0, g = 0, b = 0;
+  ValueToRGB(r, g, b, -0.5);
+  EXPECT_EQ(KmlColor(b, g, r), "FF610061");
+  ValueToRGB(r, g, b, 1.5);
+  EXPECT_EQ(KmlColor(b, g, r), "FF000061");
+  EXPECT_EQ(SpectrumChannel(0, 1), 0);
+  EXPECT_EQ(SpectrumChannel(1, 1), 255);
+  EXPECT_EQ(SpectrumChannel(1, 0.3), 97);
+}
+
+TEST(KmzDocument, SegmentsAreColouredByTheirFirstPoint) {
+  const std::string kml = BuildFlightKml(Texts(), 4, 4, FivePoints());
+  // Point 4 ends the last segment only: its values take no part in the ranges,
+  // so the segments go violet, 1/3, 2/3, dark red.
+  for (const char* folder :
+       {"Ground speed", "Air speed", "GPS Altitude", "Barometric Altitude", "Vario"}) {
+    const std::vector<std::string> colors = FolderColors(kml, folder);
+    ASSERT_EQ(colors.size(), 4u) << folder;
+    EXPECT_EQ(colors.front(), "FF610061") << folder;
+    EXPECT_EQ(colors.back(), "FF000061") << folder;
+  }
+  // The baro folder draws the barometric altitude, the others the GPS one.
+  EXPECT_NE(kml.find("<coordinates>\n8.25,45.5,1000 8.251,45.501,1010\n</coordinates>"),
+            std::string::npos);
+  EXPECT_NE(kml.find("<coordinates>\n8.25,45.5,1010 8.251,45.501,1020\n</coordinates>"),
+            std::string::npos);
+  EXPECT_NE(kml.find("<name>2015-07-21 10:05:01 1020 m 1 m/s 20 km/h</name>"), std::string::npos);
+}
+
+TEST(KmzDocument, AirSpeedWithZeroIsPlainGreen) {
+  TrackPointList points = FivePoints();
+  points[2].AirSpeed = 0;
+  const std::vector<std::string> colors =
+      FolderColors(BuildFlightKml(Texts(), 4, 4, points), "Air speed");
+  ASSERT_EQ(colors.size(), 4u);
+  for (const std::string& c : colors) EXPECT_EQ(c, "FF00F500");
+}
+
+TEST(KmzDocument, TwoPointsDrawOneBlackSegmentPerFolder) {
+  const TrackPointList points = {Point(0, 45.5, 8.25, 1010, 1000, 1.5, 20, 0),
+                                 Point(60, 45.6, 8.35, 1100, 1090, 2.5, 30, 5)};
+  const std::string kml = BuildFlightKml(Texts(), 60, 1, points);
+  for (const char* folder : {"Ground speed", "GPS Altitude", "Barometric Altitude", "Vario"})
+    EXPECT_EQ(FolderColors(kml, folder), std::vector<std::string>{"FF000000"}) << folder;
+  EXPECT_EQ(FolderColors(kml, "Air speed"), std::vector<std::string>{"FF00F500"});
+  EXPECT_EQ(Count(kml, "<gx:FlyTo>"), 1u);
+  EXPECT_EQ(Between(kml, "<gx:duration>", "</gx:duration>"), "60.00");
+  EXPECT_EQ(Between(kml, "<name>Air shadow</name>", "</Placemark>"),
+            "\n<visibility>0</visibility>\n<styleUrl>#AirShadow</styleUrl>\n<LineString>\n"
+            "<altitudeMode>absolute</altitudeMode>\n<tessellate>1</tessellate>\n"
+            "<extrude>1</extrude>\n<coordinates>\n8.25,45.5,1010 8.35,45.6,1100 \n"
+            "</coordinates>\n</LineString>\n");
+  EXPECT_EQ(Between(kml, "<name>Ground shadow</name>", "<coordinates>"),
+            "\n<visibility>1</visibility>\n<styleUrl>#GroundShadow</styleUrl>\n<LineString>\n"
+            "<altitudeMode>clampToGround</altitudeMode>\n<tessellate>1</tessellate>\n"
+            "<extrude>0</extrude>\n");
+}
+
+TEST(KmzDocument, OnePointGivesEmptyFoldersShadowsAndTour) {
+  const std::string kml =
+      BuildFlightKml(Texts(), 0, 0, {Point(0, 45.5, 8.25, 1010, 1000, 0, 10, 10)});
+  EXPECT_EQ(Count(kml, "<Placemark>"), 2u);  // the two shadows
+  EXPECT_EQ(Count(kml, "<Folder>"), 7u);
+  EXPECT_NE(kml.find("<Folder>\n<name>Vario</name>\n<visibility>1</visibility>\n"
+                     "<styleUrl>#hideChildrens</styleUrl>\n</Folder>\n</Folder>\n"),
+            std::string::npos);
+  EXPECT_EQ(Count(kml, "<coordinates>\n</coordinates>"), 2u);
+  EXPECT_NE(kml.find("<gx:Playlist>\n</gx:Playlist>\n</gx:Tour>\n</Document>\n</kml>\n"),
+            std::string::npos);
+  EXPECT_EQ(kml.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n", 0), 0u);
+  EXPECT_NE(kml.find("<name><![CDATA[ Kestrix Model: Vyr           version: Version: 2.05 "
+                     "SkyBench extended logbook ]]></name>\n<open>1</open>\n<description>\n"
+                     "<p>Kestrix SkyBench</p>\n<![CDATA[\n<hr/>\n"),
+            std::string::npos);
+}
+
+TEST(KmzDocument, SummaryCellsCarryTheLabelTextsAndUnits) {
+  const std::string kml = BuildFlightKml(Texts(), 4, 4, FivePoints());
+  for (const char* cell :
+       {"<td bgcolor=\"#DDDDDD\">Date:</td>\n<td><b><font color=\"blue\">Start: 2015-07-21 "
+        "10:05:00</font></b></td>\n</tr>",
+        "<td bgcolor=\"#DDDDDD\">Points:</td>\n<td><b>4</b></td>",
+        "<td bgcolor=\"#DDDDDD\">Duration:</td>\n<td><b>Duration: 00:00:04</b></td>\n<td></td>\n"
+        "<td></td>\n</tr>",
+        "<td bgcolor=\"#DDDDDD\">Min GPS height:</td>\n<td><b>Min GPS: 1010 m</b></td>",
+        "<td bgcolor=\"#DDDDDD\">Average ground speed:</td>\n<td><b>AVG Gnd speed: 25.00 "
+        "km/h</b></td>",
+        "<td bgcolor=\"#DDDDDD\">Min. vario:</td>\n<td><b>Min vario: 00.00 m/s</b></td>\n</tr>\n"
+        "</table>\n<br>\n<br>\n]]>\n</description>"})
+    EXPECT_NE(kml.find(cell), std::string::npos) << cell;
+  EXPECT_EQ(Count(kml, "<table border=\"0\" padding=\"2\" width=\"700\">"), 5u);
+  EXPECT_EQ(Count(kml, "<table border=\"0\" padding=\"4\" width=\"700\">"), 4u);
+}
+
+TEST(KmzDocument, TourStepIsTheDurationPerPoint) {
+  const std::string kml = BuildFlightKml(Texts(), 100, 3, FivePoints());
+  EXPECT_EQ(Count(kml, "<gx:duration>33.33</gx:duration>"), 4u);
+  EXPECT_NE(kml.find("<Camera>\n<longitude>8.253</longitude>\n<latitude>45.503</latitude>\n"
+                     "<altitude>1040</altitude>\n<heading>93</heading>\n<tilt>90</tilt>\n"),
+            std::string::npos);
+  // A point count of 0 has no step time to divide out.
+  EXPECT_EQ(Count(BuildFlightKml(Texts(), 100, 0, FivePoints()), "<gx:duration>0.00</"), 4u);
+}
+
+TEST(KmzDocument, NumbersNeverUseExponents) {
+  TrackPointList points = FivePoints();
+  points[0].Lat = 1e-9;
+  points[0].Lon = -2.5e-7;
+  points[1].Lat = -89.99999999999;
+  points[1].Lon = 179.123456789012345;
+  points[2].Vario = 1e-12;
+  const std::string kml = BuildFlightKml(Texts(), 4, 4, points);
+  EXPECT_FALSE(std::regex_search(kml, std::regex("[0-9.][eE][-+]?[0-9]"))) << "exponent found";
+  EXPECT_NE(kml.find("-0.00000025,0.000000001,"), std::string::npos);
+}
+
+TEST(KmzDocument, InstrumentTextsCannotBreakTheDocument) {
+  KmzTexts texts = Texts();
+  texts[kKmzModel] = "Vyr]]><x>\x01\xFF";
+  texts[kKmzFirmwareVersion] = std::string("2\0\0\0", 4);
+  texts[kKmzMaxBaro] = "<script>&\"'</script>]]>";
+  texts[kKmzMinVario] = "\xC3\xA9t\xC3\xA9 \xE2\x82\xAC \xED\xA0\x80 \xEF\xBF\xBF \xC3";
+  const std::string kml = BuildFlightKml(texts, 4, 4, FivePoints());
+  EXPECT_NE(kml.find("<name><![CDATA[ Kestrix Vyr]]]]><![CDATA[><x> \xEF\xBF\xBD version: 2    "
+                     "SkyBench extended logbook ]]></name>"),
+            std::string::npos);
+  EXPECT_NE(kml.find("<td><b>&lt;script&gt;&amp;&quot;&#39;&lt;/script&gt;]]&gt; m</b></td>"),
+            std::string::npos);
+  // Valid UTF-8 stays; a surrogate, U+FFFF and a cut sequence are replaced.
+  EXPECT_NE(kml.find("\xC3\xA9t\xC3\xA9 \xE2\x82\xAC \xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD "
+                     "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD \xEF\xBF\xBD m/s"),
+            std::string::npos);
+  EXPECT_EQ(kml.find('\0'), std::string::npos);
+}
+
+TEST_F(KmzLogbookTest, ArchiveHoldsOnlyTheDocument) {
+  const TrackPointList points = FivePoints();
+  ASSERT_TRUE(SaveKmzFlight(Path("flight.kmz"), Texts(), 4, 4, points));
+  std::string kml;
+  EXPECT_EQ(Entries(Path("flight.kmz"), kml), std::vector<std::string>{"flight.kml"});
+  EXPECT_EQ(kml, BuildFlightKml(Texts(), 4, 4, points));
+  // Nothing else is left in the folder: no "~temp.kml", no temporary archive.
+  std::vector<std::string> files;
+  for (const auto& e : fs::directory_iterator(dir_)) files.push_back(e.path().filename());
+  EXPECT_EQ(files, std::vector<std::string>{"flight.kmz"});
+}
+
+TEST_F(KmzLogbookTest, IndependentReadersAcceptTheDocument) {
+  TrackPointList points;
+  for (int i = 0; i < 200; ++i)
+    points.push_back(Point(i, 45.5 + i * 1e-4, 8.25 - i * 2e-4, 1000 + i, 990 + i,
+                           std::sin(i / 5.0) * 3, i % 60, i % 7 ? 25 : 0, i % 360));
+  KmzTexts texts = Texts();
+  texts[kKmzModel] = "Vyr]]>\xFE";
+  texts[kKmzMaxBaro] = "<b>&";
+  ASSERT_TRUE(SaveKmzFlight(Path("flight.kmz"), texts, 199, 199, points));
+  std::string kml;
+  Entries(Path("flight.kmz"), kml);
+  WriteFileAtomic(Path("flight.kml"), kml);
+  EXPECT_EQ(RunTool({"xmllint", "--noout", Path("flight.kml")}, Path("xmllint.log")), 0)
+      << ReadWholeFile(Path("xmllint.log"));
+  ASSERT_EQ(RunTool({"gpsbabel", "-t", "-i", "kml", "-f", Path("flight.kml"), "-o", "unicsv", "-F",
+                     Path("out.csv")},
+                    Path("gpsbabel.log")),
+            0)
+      << ReadWholeFile(Path("gpsbabel.log"));
+  std::istringstream csv(ReadWholeFile(Path("out.csv")));
+  std::string line;
+  std::getline(csv, line);  // column titles
+  std::size_t rows = 0;
+  while (std::getline(csv, line))
+    if (!line.empty()) ++rows;
+  // Five folders of one two-point line per segment, and two shadows that hold
+  // both ends of every segment.
+  EXPECT_EQ(rows, 14u * (points.size() - 1));
+}
+
+TEST_F(KmzLogbookTest, TooFewPointsWriteNothing) {
+  EXPECT_FALSE(SaveKmzFlight(Path("none.kmz"), Texts(), 0, 0, {}));
+  EXPECT_FALSE(SaveKmzFlight(Path("one.kmz"), Texts(), 0, 0, {Point(0, 45, 8, 0, 0, 0, 0, 0)}));
+  WriteFileAtomic(Path("old.kmz"), "previous");
+  EXPECT_FALSE(SaveKmzFlight(Path("old.kmz"), Texts(), 0, 0, {}));
+  EXPECT_EQ(ReadWholeFile(Path("old.kmz")), "previous");
+  EXPECT_FALSE(FileExists(Path("none.kmz")));
+  EXPECT_FALSE(FileExists(Path("one.kmz")));
+}
+
+TEST_F(KmzLogbookTest, TargetIsReplacedWhole) {
+  WriteFileAtomic(Path("flight.kmz"), std::string(100000, 'x'));
+  ASSERT_TRUE(SaveKmzFlight(Path("flight.kmz"), Texts(), 4, 4, FivePoints()));
+  std::string kml;
+  EXPECT_EQ(Entries(Path("flight.kmz"), kml).size(), 1u);
+  EXPECT_EQ(ReadWholeFile(Path("flight.kmz")).find("xxxx"), std::string::npos);
+  // A folder that does not exist: an error, and no file appears anywhere.
+  EXPECT_THROW(SaveKmzFlight(Path("missing/flight.kmz"), Texts(), 4, 4, FivePoints()), FileError);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+}
+
+}  // namespace
+}  // namespace sky
