@@ -18,6 +18,8 @@ namespace sky {
 namespace {
 
 constexpr int kMinimumKeyBits = 512;
+// A PEM private key is a few kilobytes; anything far larger is not one.
+constexpr std::size_t kMaximumKeyTextSize = 64 * 1024;
 constexpr std::size_t kHexPerRecord = 32;
 
 struct BioFree {
@@ -42,6 +44,8 @@ int PassphraseCallback(char* buf, int size, int /*rwflag*/, void* user) {
 
 // The error texts name the problem but never the passphrase.
 PkeyPtr OpenPrivateKey(const IgcSigningKey& key) {
+  if (key.pemText.size() > kMaximumKeyTextSize)
+    throw FileError("The IGC signing key is not a PEM private key: the text is too long.");
   std::unique_ptr<BIO, BioFree> bio(
       BIO_new_mem_buf(key.pemText.data(), static_cast<int>(key.pemText.size())));
   if (!bio) throw FileError("The IGC signing key cannot be opened: out of memory.");

@@ -328,6 +328,8 @@ TEST_F(IgcWriterTest, KeyFilesThatCannotSign) {
   EXPECT_THROW(LoadIgcSigningKey(Path("pub.pem"), kPassphrase), FileError);
   WriteFileAtomic(Path("junk.pem"), "-----BEGIN ENCRYPTED PRIVATE KEY-----\nAAAA\n");
   EXPECT_THROW(LoadIgcSigningKey(Path("junk.pem"), kPassphrase), FileError);
+  WriteFileAtomic(Path("huge.pem"), key_.pemText + std::string(1 << 20, '\n'));
+  EXPECT_THROW(LoadIgcSigningKey(Path("huge.pem"), kPassphrase), FileError);
   const IgcSigningKey loaded = LoadIgcSigningKey(Path("key.pem"), kPassphrase);
   EXPECT_EQ(SignIgcText("x", loaded).size(), 64u);
 }
