@@ -24,13 +24,6 @@ FlightListEntry ReadFlightListEntry(MemoryStream& s) {
   return e;
 }
 
-// Record layout. Header h: 0xFF is a filler byte (the record's only byte);
-// otherwise the kind is bits 4-5 and the satellite count (h AND 0x0E) + 3.
-// Kinds 0 and 1 (23 bytes): h, time u32 LE, latitude f32 LE, longitude f32 LE
-// (radians), baro altitude i16 BE, vario i16 BE (tenths of m/s), air speed u8,
-// ground speed u8, track i16 BE, GPS altitude i16 BE.
-// Kind 2 (10 bytes): h, time u32 LE, baro altitude, vario, air speed.
-// Kind 3 (5 bytes): h, time.
 std::size_t FlightRecordSize(std::uint8_t header) {
   if (header == kFillerByte) return 1;
   switch ((header >> 4) & 3) {

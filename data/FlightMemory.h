@@ -65,13 +65,20 @@ struct FlightRecord {
   std::int16_t Track = 0;
 };
 
+// Record layout. Header h: 0xFF is a filler byte (the record's only byte);
+// otherwise the kind is bits 4-5 and the satellite count (h AND 0x0E) + 3.
+// Kinds 0 and 1 (23 bytes): h, time u32 LE, latitude f32 LE, longitude f32 LE
+// (radians), baro altitude i16 BE, vario i16 BE (tenths of m/s), air speed u8,
+// ground speed u8, track i16 BE, GPS altitude i16 BE.
+// Kind 2 (10 bytes): h, time u32 LE, baro altitude, vario, air speed.
+// Kind 3 (5 bytes): h, time.
+
 // Bytes of the record that begins with header h: 1 for a filler byte, 23 for
 // kinds 0 and 1, 10 for kind 2, 5 for kind 3.
 std::size_t FlightRecordSize(std::uint8_t header);
 
-// Reads one record at the stream's position into `r` (see the record layout
-// in FlightMemory.cpp). A filler byte sets only r.Kind = kFillerKind.
-// failed := false, then true when:
+// Reads one record at the stream's position into `r`; a filler byte sets only
+// r.Kind = kFillerKind. `failed` is set to false, or to true when:
 // - fewer bytes remain than the record needs: nothing is changed and the
 //   position moves to the stream's end (never reads past it);
 // - a stored latitude or longitude is not a finite number: that value is
