@@ -15,6 +15,22 @@
 namespace sky {
 namespace {
 
+// Each row's offsets and item count, parsed once from the table.
+struct RowLayout {
+  std::vector<std::uint16_t> offsets;
+  int itemCount;
+};
+
+const std::vector<RowLayout>& Layouts() {
+  static const std::vector<RowLayout> layouts = [] {
+    std::vector<RowLayout> out;
+    for (const TConfigAddr& row : ConfigParams)
+      out.push_back({ParamOffsets(row), static_cast<int>(ParamItems(row).size())});
+    return out;
+  }();
+  return layouts;
+}
+
 bool ShownInFeet(const TConfigAddr& row, int units) { return units == 1 && UsesAltitudeUnit(row); }
 
 std::uint16_t PeekU16BE(const std::string& bytes, std::size_t offset) {
@@ -80,9 +96,10 @@ struct PaddedText {
 // than put into the editor, so that a failed encoding changes no control.
 void EncodeRows(MemoryStream& image, const ConfigEditor& editor, int units,
                 std::vector<PaddedText>& padded) {
-  for (const TConfigAddr& row : ConfigParams) {
+  for (std::size_t i = 0; i < ConfigParams.size(); ++i) {
+    const TConfigAddr& row = ConfigParams[i];
     const std::string code(row.Code);
-    const std::vector<std::uint16_t> offsets = ParamOffsets(row);
+    const std::vector<std::uint16_t>& offsets = Layouts()[i].offsets;
     if (row.Control == "SP") {
       const double shown = editor.GetValue(code);
       const double scale = ParamScale(row);
@@ -152,9 +169,10 @@ void DecodeConfigImage(const MemoryStream& image, ConfigEditor& editor, int unit
   if (bytes.size() < ConfigParamEnd)
     throw StreamError("The configuration holds " + std::to_string(bytes.size()) +
                       " bytes, fewer than the " + std::to_string(ConfigParamEnd) + " it needs");
-  for (const TConfigAddr& row : ConfigParams) {
+  for (std::size_t i = 0; i < ConfigParams.size(); ++i) {
+    const TConfigAddr& row = ConfigParams[i];
     const std::string code(row.Code);
-    const std::vector<std::uint16_t> offsets = ParamOffsets(row);
+    const std::vector<std::uint16_t>& offsets = Layouts()[i].offsets;
     if (row.Control == "SP") {
       const std::uint16_t raw = PeekU16BE(bytes, offsets[0]);
       const auto v = static_cast<std::int16_t>(raw);
@@ -170,7 +188,7 @@ void DecodeConfigImage(const MemoryStream& image, ConfigEditor& editor, int unit
     } else if (row.Control == "CB") {
       const std::uint16_t raw = PeekU16BE(bytes, offsets[0]);
       const int v = static_cast<std::int16_t>(raw);
-      const int count = static_cast<int>(ParamItems(row).size());
+      const int count = Layouts()[i].itemCount;
       int index = v - static_cast<int>(row.Min);
       if (raw == 0xFFFF || index < 0 || index >= count) index = static_cast<int>(row.Default);
       editor.SetItemIndex(code, index);
