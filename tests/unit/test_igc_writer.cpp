@@ -3,8 +3,6 @@
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/rsa.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -20,36 +18,17 @@ using namespace std::string_literals;
 #include "data/Coordinates.h"
 #include "data/EmbeddedResources.h"
 #include "data/Errors.h"
+#include "tests/support/RunTool.h"
 #include "data/FileIO.h"
 #include "formats/IgcSigner.h"
 #include "formats/IgcWriter.h"
-
-extern char** environ;
 
 namespace sky {
 namespace {
 
 namespace fs = std::filesystem;
 
-// Runs a program with arguments (no shell), its output sent to outPath;
-// returns its exit status, or -1 when it could not be run.
-int RunTool(const std::vector<std::string>& args, const std::string& outPath) {
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0600);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  pid_t pid = 0;
-  const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return -1;
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
-}
+using test::RunTool;
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;

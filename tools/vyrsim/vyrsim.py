@@ -287,10 +287,10 @@ class Instrument:
                 fail("--config %s holds %d bytes, not %d" % (args.config, len(data), CONFIG_SIZE))
             self.config = bytearray(data)
         self.pages = {}
-        for spec in args.page:
-            number, _, path = spec.partition("=")
+        for page_arg in args.page:
+            number, _, path = page_arg.partition("=")
             if not NUMBER.match(number) or not path:
-                fail("--page expects N=FILE, got %r" % spec)
+                fail("--page expects N=FILE, got %r" % page_arg)
             number = int(number)
             if not FIRST_PAGE <= number <= LAST_PAGE:
                 fail("--page %d is outside %d to %d" % (number, FIRST_PAGE, LAST_PAGE))

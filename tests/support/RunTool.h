@@ -1,0 +1,12 @@
+#pragma once
+// Runs an outside checker (gpsbabel, xmllint, openssl, python) from a test.
+#include <string>
+#include <vector>
+
+namespace sky::test {
+
+// Runs a program with arguments (no shell), its standard output and error sent
+// to outPath; returns its exit status, or -1 when it could not be run.
+int RunTool(const std::vector<std::string>& args, const std::string& outPath);
+
+}  // namespace sky::test
