@@ -10,7 +10,12 @@ namespace sky::app {
 
 DataFolders ComputeDataFolders(const std::string& kestrixPath, const std::string& home) {
   DataFolders f;
-  f.Root = kestrixPath.empty() ? home + "/Documents/Kestrix/" : kestrixPath + "/Kestrix/";
+  if (kestrixPath.empty()) {
+    f.DocumentsDir = home + "/Documents";
+    f.Root = home + "/Documents/Kestrix/";
+  } else {
+    f.Root = kestrixPath + "/Kestrix/";
+  }
   f.AirSpacesDir = f.Root + "/AirSpaces/";
   f.MapsDir = f.Root + "/Maps/";
   f.HelpsDir = f.Root + "/Helps/";
@@ -37,6 +42,7 @@ void MakeFolderIfMissing(const std::string& path) {
 }  // namespace
 
 void CreateDataFolders(const DataFolders& f) {
+  if (!f.DocumentsDir.empty()) MakeFolderIfMissing(f.DocumentsDir);
   MakeFolderIfMissing(f.Root);
   for (const std::string* dir :
        {&f.AirSpacesDir, &f.MapsDir, &f.HelpsDir, &f.SoundsDir, &f.WaypointsDir, &f.RoutesDir,

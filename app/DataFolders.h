@@ -8,6 +8,9 @@ namespace sky::app {
 
 struct DataFolders {
   std::string Root;
+  // The home folder's "Documents" when the root is the default one: made when
+  // missing (the home folder itself always exists); empty otherwise.
+  std::string DocumentsDir;
   std::string AirSpacesDir;
   std::string MapsDir;
   std::string HelpsDir;
@@ -26,7 +29,8 @@ struct DataFolders {
 DataFolders ComputeDataFolders(const std::string& kestrixPath, const std::string& home);
 
 // Creates the root and then the ten data folders (not tmppack), each one
-// level only and only when missing; a creation that fails is ignored.
+// level only and only when missing; a creation that fails is ignored (so a
+// KestrixPath whose folder does not exist gets nothing).
 void CreateDataFolders(const DataFolders& folders);
 
 // The user's home folder ($HOME, else the password database entry).

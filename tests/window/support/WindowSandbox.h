@@ -1,0 +1,69 @@
+#pragma once
+// A sandbox per window test: a temporary HOME, configuration folder and
+// private runtime folder, serial discovery pointed at the sandbox (or at the
+// instrument simulator), scripted dialogs and the main window.
+#include <QApplication>
+#include <QTest>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/MainWindow.h"
+#include "support/ScriptedDialogs.h"
+#include "tests/support/VyrSim.h"
+
+namespace sky::test {
+
+class WindowSandbox {
+ public:
+  WindowSandbox();
+  ~WindowSandbox();
+  WindowSandbox(const WindowSandbox&) = delete;
+  WindowSandbox& operator=(const WindowSandbox&) = delete;
+
+  const std::string& Root() const { return dir_.Path(); }
+  std::string Home() const { return Root() + "/home"; }
+  std::string ConfigHome() const { return Root() + "/config"; }
+  std::string SettingsPath() const { return ConfigHome() + "/skybench.cfg"; }
+  // Writes a settings file before the window is created.
+  void WriteSettings(const std::string& text) const;
+
+  // Starts the simulator and points serial discovery at its device only.
+  VyrSim& StartSimulator(VyrSimOptions options = {});
+  VyrSim& Simulator() { return *sim_; }
+
+  // Creates the main window (and shows it, running its first-show steps).
+  app::TSMain& CreateWindow(bool show = true);
+  app::TSMain& Window() { return *window_; }
+  ScriptedDialogs& Dialogs() { return dialogs_; }
+
+  std::string LogText() const;
+  int CurrentTab() const;
+
+ private:
+  void SetEnv(const char* name, const std::string& value);
+
+  TempDir dir_;
+  std::map<std::string, std::optional<std::string>> savedEnv_;
+  ScriptedDialogs dialogs_;
+  std::unique_ptr<VyrSim> sim_;
+  std::unique_ptr<app::TSMain> window_;
+};
+
+// Process set-up before the QApplication exists: offscreen platform, a
+// private runtime folder and a temporary HOME, so no test reaches the real one.
+void PrepareWindowTestProcess();
+
+}  // namespace sky::test
+
+// main() of a window test program.
+#define SKYBENCH_WINDOW_TEST_MAIN(TestClass) \
+  int main(int argc, char** argv) {          \
+    sky::test::PrepareWindowTestProcess();   \
+    QApplication app(argc, argv);            \
+    app.setAttribute(Qt::AA_Use96Dpi, true); \
+    TestClass test;                          \
+    QTEST_SET_MAIN_SOURCE_PATH               \
+    return QTest::qExec(&test, argc, argv);  \
+  }

@@ -1,0 +1,343 @@
+// The main window: tabs, start-up state, port menu, refusals while the port is
+// open or a transfer runs, the discard guard and the default file names.
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSignalSpy>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+
+#include "app/MainWindow.h"
+#include "app/TabPage.h"
+#include "support/WindowSandbox.h"
+
+using sky::DateTime;
+using sky::app::DataKind;
+using sky::app::TabIndex;
+using sky::test::DialogRecord;
+using sky::test::WindowSandbox;
+
+namespace {
+
+QTabWidget* PageControl(QWidget& w, const char* name) {
+  auto* tabs = w.findChild<QTabWidget*>(name);
+  if (tabs == nullptr) qFatal("no page control %s", name);
+  return tabs;
+}
+
+QStringList TabTexts(QTabWidget* tabs) {
+  QStringList texts;
+  for (int i = 0; i < tabs->count(); ++i) texts << tabs->tabText(i);
+  return texts;
+}
+
+QStringList PageNames(QTabWidget* tabs) {
+  QStringList names;
+  for (int i = 0; i < tabs->count(); ++i) names << tabs->widget(i)->objectName();
+  return names;
+}
+
+const char* const kQuestions[] = {
+    "Current waypoints file is new. Do you want discart changes?",
+    "Current route file is new. Do you want discart changes?",
+    "Current audio file is new. Do you want discart changes?",
+    "Current map file is new. Do you want discart changes?",
+    "Current AirSpaces file is new. Do you want discart changes?",
+    "Current flight file is new. Do you want discart changes?",
+    "Current help file is new. Do you want discart changes?",
+    "Current configuration file is new. Do you want discart changes?",
+};
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void startsWithTabsAndCleanState();
+  void innerPagesAndSelectionReset();
+  void portMenuListsDevicesAndStoresChoice();
+  void storedPortThatVanishedBecomesAutosearch();
+  void refusesTabChangeWhilePortIsOpen();
+  void refusesCloseWhileTransferRuns();
+  void guardAsksInTableOrder_data();
+  void guardAsksInTableOrder();
+  void closeAsksAudioThenConfiguration();
+  void closeWithNothingUnsavedAsksNothing();
+  void defaultFileName_data();
+  void defaultFileName();
+};
+
+void MainWindowTest::startsWithTabsAndCleanState() {
+  WindowSandbox box;
+  sky::app::TSMain& w = box.CreateWindow();
+
+  QCOMPARE(w.windowTitle(), QString("SkyBench"));
+  QCOMPARE(w.size(), QSize(952, 502));
+  QCOMPARE(w.minimumSize(), w.maximumSize());
+  QVERIFY(w.isVisible());
+
+  QTabWidget* main = PageControl(w, "MainPageControl");
+  QCOMPARE(TabTexts(main), QStringList({"Flights", "Waypoints", "Routes", "Configuration", "Audio",
+                                        "Helps", "Maps", "AirSpaces"}));
+  QCOMPARE(PageNames(main),
+           QStringList({"tabFlights", "tabWaypoints", "tabRoutes", "tabConfiguration", "tabAudio",
+                        "TabHelps", "tabMaps", "tabAirSpaces"}));
+  QCOMPARE(main->currentIndex(), 0);
+  for (int i = 0; i < sky::app::kTabCount; ++i) {
+    QVERIFY(w.Tab(static_cast<TabIndex>(i)) != nullptr);
+    QVERIFY(main->widget(i)->isAncestorOf(w.Tab(static_cast<TabIndex>(i))));
+  }
+
+  QCOMPARE(w.findChild<QLabel*>("lbversion")->text(), QString("Ver.: 2.1.1 Mac OSx"));
+  QCOMPARE(w.findChild<QPushButton*>("pncom")->text(), QString("Set COM"));
+  QCOMPARE(w.findChild<QPushButton*>("pnoptions")->text(), QString("Set options"));
+  QCOMPARE(w.findChild<QLabel*>("lbnewfirmware")->text(), QString("New Vyr firmware available!"));
+  QVERIFY(w.findChild<QLabel*>("lbnewfirmware")->isHidden());
+  QVERIFY(w.findChild<QProgressBar*>("baLoader")->isHidden());
+  QVERIFY(w.findChild<QWidget*>("lbabort")->isHidden());
+  QVERIFY(w.findChild<QPlainTextEdit*>("Memo1")->isReadOnly());
+  QVERIFY(w.findChild<QWidget*>("pnLog") != nullptr);
+
+  const sky::app::SharedState& s = w.State();
+  for (bool saved : s.SavedFlags) QVERIFY(saved);
+  QVERIFY(!s.FromInstrument);
+  QVERIFY(!s.MapLoading);
+  QCOMPARE(s.FlightListEpoch, DateTime::FromParts(1980, 1, 6));
+  QCOMPARE(s.Units, std::int16_t(0));
+  QCOMPARE(s.MapURL.substr(0, 7), std::string("http://"));
+  QVERIFY(s.MapURL.ends_with("/kestrix/srtm/"));
+  QCOMPARE(s.Folders.Root, box.Home() + "/Documents/Kestrix/");
+  QVERIFY(w.Link().Idle);
+  QCOMPARE(w.Link().ComPort, std::string("Autosearch"));
+  QVERIFY(box.Dialogs().Records().empty());
+}
+
+void MainWindowTest::innerPagesAndSelectionReset() {
+  WindowSandbox box;
+  sky::app::TSMain& w = box.CreateWindow();
+  QTabWidget* config = PageControl(w, "ConfigPageControl");
+  QTabWidget* help = PageControl(w, "HelpPageControl");
+  QCOMPARE(TabTexts(config), QStringList({"Main setup", "Advanced setup", "Variometer setup"}));
+  QCOMPARE(TabTexts(help), QStringList({"Main help", "Advanced help", "Variometer help"}));
+  for (const char* name : {"SBcfgMainSetup", "SBcfgAdvancedSetup", "SBcfgVariometerSetup",
+                           "SBMainHelp", "SBAdvancedHelp", "SBVariometerHelp"})
+    QVERIFY2(w.findChild<QScrollArea*>(name) != nullptr, name);
+  QVERIFY(config->widget(1)->isAncestorOf(w.findChild<QScrollArea*>("SBcfgAdvancedSetup")));
+  QVERIFY(w.Tab(TabIndex::Configuration)->isAncestorOf(config));
+  QVERIFY(w.Tab(TabIndex::Helps)->isAncestorOf(help));
+
+  // Selecting the tab shows its first inner page again.
+  QTabWidget* main = PageControl(w, "MainPageControl");
+  config->setCurrentIndex(2);
+  help->setCurrentIndex(1);
+  main->setCurrentIndex(int(TabIndex::Configuration));
+  QCOMPARE(config->currentIndex(), 0);
+  QCOMPARE(help->currentIndex(), 1);
+  main->setCurrentIndex(int(TabIndex::Helps));
+  QCOMPARE(help->currentIndex(), 0);
+}
+
+void MainWindowTest::portMenuListsDevicesAndStoresChoice() {
+  WindowSandbox box;
+  sky::test::VyrSim& sim = box.StartSimulator();
+  sky::app::TSMain& w = box.CreateWindow();
+
+  QMenu* menu = w.PortMenu();
+  QCOMPARE(menu->actions().size(), 2);
+  QCOMPARE(menu->actions()[0]->text(), QString("Autosearch"));
+  QCOMPARE(menu->actions()[1]->text(), QString::fromStdString(sim.DevicePath()));
+  QVERIFY(menu->actions()[0]->isChecked());
+  QVERIFY(!menu->actions()[1]->isChecked());
+
+  menu->actions()[1]->trigger();
+  QCOMPARE(w.Link().ComPort, sim.DevicePath());
+  QVERIFY(menu->actions()[1]->isChecked());
+  QVERIFY(!menu->actions()[0]->isChecked());
+  QCOMPARE(sky::IniFile(box.SettingsPath()).ReadString("Application", "ComPort", ""),
+           sim.DevicePath());
+
+  menu->actions()[0]->trigger();
+  QVERIFY(menu->actions()[0]->isChecked());
+  QCOMPARE(sky::IniFile(box.SettingsPath()).ReadString("Application", "ComPort", ""),
+           std::string("Autosearch"));
+}
+
+void MainWindowTest::storedPortThatVanishedBecomesAutosearch() {
+  WindowSandbox box;
+  box.WriteSettings("[Application]\nComPort=/dev/tty.usbserial-GONE\n");
+  sky::app::TSMain& w = box.CreateWindow();
+  QCOMPARE(w.Link().ComPort, std::string("Autosearch"));
+  QCOMPARE(w.PortMenu()->actions().size(), 1);
+  QVERIFY(w.PortMenu()->actions()[0]->isChecked());
+}
+
+void MainWindowTest::refusesTabChangeWhilePortIsOpen() {
+  WindowSandbox box;
+  sky::test::VyrSim& sim = box.StartSimulator();
+  sky::app::TSMain& w = box.CreateWindow();
+  QTabWidget* main = PageControl(w, "MainPageControl");
+  QTabBar* bar = main->tabBar();
+
+  w.Link().ComPort = sim.DevicePath();
+  QVERIFY(w.Link().ConnectDevice());
+  QVERIFY(w.Link().Port().IsOpen());
+
+  // By program, by mouse, by keyboard.
+  main->setCurrentIndex(2);
+  QCOMPARE(main->currentIndex(), 0);
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(3).center());
+  QCOMPARE(main->currentIndex(), 0);
+  QTest::keyClick(main, Qt::Key_Tab, Qt::ControlModifier);
+  QCOMPARE(main->currentIndex(), 0);
+  bar->setFocus();
+  QTest::keyClick(bar, Qt::Key_Right);
+  QCOMPARE(main->currentIndex(), 0);
+  w.ShowTab(TabIndex::Maps);
+  QCOMPARE(main->currentIndex(), 0);
+
+  w.Link().EndTransfer();
+  QVERIFY(!w.Link().Port().IsOpen());
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(3).center());
+  QCOMPARE(main->currentIndex(), 3);
+  QTest::keyClick(main, Qt::Key_Tab, Qt::ControlModifier);
+  QCOMPARE(main->currentIndex(), 4);
+  main->setCurrentIndex(1);
+  QCOMPARE(main->currentIndex(), 1);
+}
+
+void MainWindowTest::refusesCloseWhileTransferRuns() {
+  WindowSandbox box;
+  sky::test::VyrSim& sim = box.StartSimulator();
+  sky::app::TSMain& w = box.CreateWindow();
+  w.Link().ComPort = sim.DevicePath();
+  QVERIFY(w.Link().ConnectDevice());
+  QVERIFY(!w.Link().Idle);
+  w.State().Saved(DataKind::Audio) = false;  // the guard is not even reached
+
+  QVERIFY(!w.close());
+  QVERIFY(w.isVisible());
+  QVERIFY(box.Dialogs().Records().empty());
+
+  w.Link().EndTransfer();
+  QVERIFY(w.Link().Idle);
+  box.Dialogs().QueueYesNo(true);
+  QVERIFY(w.close());
+  QVERIFY(!w.isVisible());
+  QCOMPARE(box.Dialogs().Texts(DialogRecord::Kind::Question),
+           std::vector<std::string>{kQuestions[2]});
+}
+
+void MainWindowTest::guardAsksInTableOrder_data() {
+  QTest::addColumn<QString>("kind");
+  QTest::addColumn<QList<int>>("unsaved");  // DataKind values
+  QTest::addColumn<QList<int>>("asked");    // indexes into kQuestions
+  const int wp = int(DataKind::Waypoints), rt = int(DataKind::Route), au = int(DataKind::Audio),
+            fl = int(DataKind::Flight), mp = int(DataKind::Map), as = int(DataKind::AirSpaces),
+            cf = int(DataKind::Configuration), hl = int(DataKind::Help);
+  QTest::newRow("all, every kind unsaved")
+      << "all" << QList<int>{wp, rt, au, fl, mp, as, cf, hl} << QList<int>{0, 1, 2, 3, 4, 5, 6, 7};
+  QTest::newRow("all, flags in storage order differ from question order")
+      << "all" << QList<int>{cf, hl, fl} << QList<int>{5, 6, 7};
+  QTest::newRow("route only asks route") << "route" << QList<int>{wp, rt} << QList<int>{1};
+  QTest::newRow("saved kind asks nothing") << "map" << QList<int>{wp, rt} << QList<int>{};
+  QTest::newRow("nothing unsaved") << "all" << QList<int>{} << QList<int>{};
+  QTest::newRow("unknown kind") << "tracks" << QList<int>{wp, fl} << QList<int>{};
+}
+
+void MainWindowTest::guardAsksInTableOrder() {
+  QFETCH(QString, kind);
+  QFETCH(QList<int>, unsaved);
+  QFETCH(QList<int>, asked);
+  static const TabIndex kTabOfQuestion[] = {
+      TabIndex::Waypoints, TabIndex::Routes,  TabIndex::Audio, TabIndex::Maps,
+      TabIndex::AirSpaces, TabIndex::Flights, TabIndex::Helps, TabIndex::Configuration};
+  WindowSandbox box;
+  sky::app::TSMain& w = box.CreateWindow();
+  for (int k : unsaved) w.State().SavedFlags[std::size_t(k)] = false;
+  const auto flags = w.State().SavedFlags;
+
+  // Yes to everything: each question's tab is shown before the next question.
+  std::vector<int> tabAtQuestion;
+  box.Dialogs().OnShow = [&](const DialogRecord&) { tabAtQuestion.push_back(box.CurrentTab()); };
+  for (int i = 0; i < asked.size(); ++i) box.Dialogs().QueueYesNo(true);
+  QVERIFY(w.CheckDiscardChanges(kind.toStdString()));
+
+  std::vector<std::string> expected;
+  for (int q : asked) expected.push_back(kQuestions[q]);
+  QCOMPARE(box.Dialogs().Texts(DialogRecord::Kind::Question), expected);
+  for (int i = 1; i < asked.size(); ++i)
+    QCOMPARE(tabAtQuestion[std::size_t(i)], int(kTabOfQuestion[asked[i - 1]]));
+  if (!asked.isEmpty()) QCOMPARE(box.CurrentTab(), int(kTabOfQuestion[asked.back()]));
+  QVERIFY(w.State().SavedFlags == flags);  // Yes leaves the flags as they were
+  QVERIFY(box.Dialogs().Unexpected().empty());
+}
+
+void MainWindowTest::closeAsksAudioThenConfiguration() {
+  WindowSandbox box;
+  sky::app::TSMain& w = box.CreateWindow();
+  w.State().Saved(DataKind::Audio) = false;
+  w.State().Saved(DataKind::Configuration) = false;
+  std::vector<int> tabAtQuestion;
+  box.Dialogs().OnShow = [&](const DialogRecord&) { tabAtQuestion.push_back(box.CurrentTab()); };
+
+  box.Dialogs().QueueYesNo(true);
+  box.Dialogs().QueueYesNo(false);
+  QVERIFY(!w.close());
+  QVERIFY(w.isVisible());
+  QCOMPARE(box.Dialogs().Texts(DialogRecord::Kind::Question),
+           (std::vector<std::string>{kQuestions[2], kQuestions[7]}));
+  QCOMPARE(tabAtQuestion, (std::vector<int>{int(TabIndex::Flights), int(TabIndex::Audio)}));
+  QCOMPARE(box.CurrentTab(), int(TabIndex::Audio));
+  QVERIFY(!w.State().Saved(DataKind::Audio));
+
+  // A No on the first question asks nothing more.
+  box.Dialogs().Clear();
+  box.Dialogs().QueueYesNo(false);
+  QVERIFY(!w.close());
+  QCOMPARE(box.Dialogs().Texts(DialogRecord::Kind::Question),
+           std::vector<std::string>{kQuestions[2]});
+
+  box.Dialogs().Clear();
+  box.Dialogs().QueueYesNo(true);
+  box.Dialogs().QueueYesNo(true);
+  QVERIFY(w.close());
+  QVERIFY(box.Dialogs().AllAnswersUsed());
+}
+
+void MainWindowTest::closeWithNothingUnsavedAsksNothing() {
+  WindowSandbox box;
+  sky::app::TSMain& w = box.CreateWindow();
+  QVERIFY(w.close());
+  QVERIFY(box.Dialogs().Records().empty());
+}
+
+void MainWindowTest::defaultFileName_data() {
+  QTest::addColumn<QString>("prefix");
+  QTest::addColumn<qint64>("flightStart");  // seconds since 1899-12-30
+  QTest::addColumn<QString>("expected");
+  const qint64 flight = DateTime::FromParts(2015, 7, 21, 10, 5, 33).Seconds();
+  QTest::newRow("waypoints take the clock") << "WP" << flight << "WP-20261210-2105";
+  QTest::newRow("packages take the clock") << "PK" << qint64(0) << "PK-20261210-2105";
+  QTest::newRow("flight takes its start") << "FL" << flight << "FL-20150721-1005";
+  QTest::newRow("no flight loaded yet") << "FL" << qint64(0) << "FL-18991230-0000";
+}
+
+void MainWindowTest::defaultFileName() {
+  QFETCH(QString, prefix);
+  QFETCH(qint64, flightStart);
+  QFETCH(QString, expected);
+  WindowSandbox box;
+  sky::app::TSMain& w = box.CreateWindow(false);
+  w.Now = [] { return DateTime::FromParts(2026, 12, 10, 21, 5, 59); };
+  w.State().FlightStart = DateTime::FromSeconds(flightStart);
+  QCOMPARE(QString::fromStdString(w.DefaultFileName(prefix.toStdString())), expected);
+}
+
+SKYBENCH_WINDOW_TEST_MAIN(MainWindowTest)
+#include "test_main_window.moc"
