@@ -11,7 +11,9 @@
 #include <QLocale>
 #include <QMenu>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTabBar>
+#include <QTextCursor>
 #include <cstdlib>
 #include <exception>
 #include <typeinfo>
@@ -64,6 +66,13 @@ TSMain::TSMain(DialogService* dialogs, QWidget* parent)
 }
 
 TSMain::~TSMain() {
+  // The tabs hold references to the state, the link and the dialogs: they go
+  // first, before the members they refer to (Qt would delete them later).
+  for (TabPage*& tab : tabs_) {
+    delete tab;
+    tab = nullptr;
+  }
+  dialogs_->SetParentWindow(nullptr);
   // The port is closed before the link and the port object go.
   link_.CloseSerialPort();
 }
@@ -283,7 +292,17 @@ void TSMain::pnoptionsClick() {
 
 // --- LinkView -----------------------------------------------------------------
 
-void TSMain::AppendLog(const std::string& line) { ui_->Memo1->appendPlainText(Text(line)); }
+void TSMain::AppendLog(const std::string& line) {
+  // Every line but the first starts a block of its own, so an empty line is
+  // kept wherever it comes (appendPlainText drops one at the very start).
+  QTextCursor cursor(ui_->Memo1->document());
+  cursor.movePosition(QTextCursor::End);
+  if (!logEmpty_) cursor.insertBlock();
+  cursor.insertText(Text(line));
+  logEmpty_ = false;
+  QScrollBar* bar = ui_->Memo1->verticalScrollBar();
+  bar->setValue(bar->maximum());
+}
 
 void TSMain::SetProgressText(const std::string& text) { ui_->lbprogress->setText(Text(text)); }
 
@@ -333,7 +352,10 @@ void TSMain::PortMenuChanged() {
 
 // --- WindowServices -------------------------------------------------------------
 
-void TSMain::ClearLog() { ui_->Memo1->clear(); }
+void TSMain::ClearLog() {
+  ui_->Memo1->clear();
+  logEmpty_ = true;
+}
 
 void TSMain::Log(const std::string& line) { AppendLog(line); }
 

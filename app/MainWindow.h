@@ -130,6 +130,7 @@ class TSMain : public QMainWindow, public LinkView, public WindowServices {
   int currentTab_ = 0;
   bool revertingTab_ = false;
   bool shown_ = false;
+  bool logEmpty_ = true;
 };
 
 }  // namespace sky::app

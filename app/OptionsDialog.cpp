@@ -44,6 +44,7 @@ TSOptions::TSOptions(const OptionsValues& current, QWidget* parent)
   ui_->edmapurl->setText(Text(current.MapURL));
   ui_->edkestrixpath->setText(Text(current.KestrixPath));
 
+  setMinimumWidth(420);
   connect(ui_->pnconfirm, &QPushButton::clicked, this, &TSOptions::pnconfirmClick);
   connect(ui_->pncancel, &QPushButton::clicked, this, &TSOptions::pncancelClick);
   adjustSize();

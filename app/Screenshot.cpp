@@ -6,6 +6,7 @@
 #include <QTabWidget>
 
 #include "app/MainWindow.h"
+#include "app/OptionsDialog.h"
 #include "ui_MainWindow.h"
 
 namespace sky::app {
@@ -26,6 +27,23 @@ bool SaveTabScreenshots(TSMain& window, const QString& target) {
          ok;
   }
   tabs->setCurrentIndex(0);
+
+  // The header and log panel during a transfer.
+  window.AppendLog("Configuration downloading...");
+  window.AppendLog("Selected com port: /dev/ttyUSB0");
+  window.AppendLog("PLEASE WAIT. Do not disconnect the device.");
+  window.SetProgressText("Reading 1.50 Kbytes");
+  window.SetBusyVisible(true);
+  window.SetAbortVisible(true);
+  window.ShowNewFirmware();
+  QCoreApplication::processEvents();
+  ok = window.grab().save(QStringLiteral("%1-busy.%2").arg(stem, suffix)) && ok;
+
+  const SharedState& s = window.State();
+  TSOptions options({s.CoordFmt, s.Units, s.SpeedUnits, s.MapURL, s.KestrixPath}, &window);
+  options.show();
+  QCoreApplication::processEvents();
+  ok = options.grab().save(QStringLiteral("%1-options.%2").arg(stem, suffix)) && ok;
   return ok;
 }
 

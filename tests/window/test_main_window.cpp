@@ -11,9 +11,11 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 #include "app/MainWindow.h"
 #include "app/TabPage.h"
+#include "protocol/Commands.h"
 #include "support/WindowSandbox.h"
 
 using sky::DateTime;
@@ -63,6 +65,9 @@ class MainWindowTest : public QObject {
   void innerPagesAndSelectionReset();
   void portMenuListsDevicesAndStoresChoice();
   void storedPortThatVanishedBecomesAutosearch();
+  void setComPopsThePortMenu();
+  void abortLabelCancelsTheSearch();
+  void linkShowsInHeaderAndLog();
   void refusesTabChangeWhilePortIsOpen();
   void refusesCloseWhileTransferRuns();
   void guardAsksInTableOrder_data();
@@ -175,6 +180,77 @@ void MainWindowTest::storedPortThatVanishedBecomesAutosearch() {
   QCOMPARE(w.Link().ComPort, std::string("Autosearch"));
   QCOMPARE(w.PortMenu()->actions().size(), 1);
   QVERIFY(w.PortMenu()->actions()[0]->isChecked());
+}
+
+void MainWindowTest::setComPopsThePortMenu() {
+  WindowSandbox box;
+  sky::app::TSMain& w = box.CreateWindow();
+  QVERIFY(!w.PortMenu()->isVisible());
+  QTest::mouseClick(w.findChild<QPushButton*>("pncom"), Qt::LeftButton);
+  QTRY_VERIFY(w.PortMenu()->isVisible());
+  w.PortMenu()->close();
+}
+
+void MainWindowTest::abortLabelCancelsTheSearch() {
+  WindowSandbox box;
+  box.StartSimulator();
+  sky::app::TSMain& w = box.CreateWindow();
+  auto* abort = w.findChild<QPushButton*>("lbabort");
+
+  sky::AbortRequested = false;
+  QTest::mouseClick(abort, Qt::LeftButton);
+  QVERIFY(sky::AbortRequested);
+  sky::AbortRequested = false;
+
+  // The search shows the label, handles pending events once, clears the
+  // request and then handles events again before each device: the click on
+  // the second pass cancels it. A zero-interval timer fires once per pass.
+  int passes = 0;
+  bool visibleDuringSearch = false;
+  QTimer pump;
+  pump.setInterval(0);
+  connect(&pump, &QTimer::timeout, [&] {
+    if (++passes < 2) return;
+    pump.stop();
+    visibleDuringSearch = abort->isVisible();
+    QTest::mouseClick(abort, Qt::LeftButton);
+  });
+  pump.start();
+  QCOMPARE(w.Link().DiscoverDevice(), -1);
+  QVERIFY(visibleDuringSearch);
+  QVERIFY(abort->isHidden());
+  QVERIFY(box.LogText().find("Device discovery cancelled.") != std::string::npos);
+  QCOMPARE(w.Link().ComPort, std::string("Autosearch"));
+}
+
+void MainWindowTest::linkShowsInHeaderAndLog() {
+  WindowSandbox box;
+  sky::test::VyrSim& sim = box.StartSimulator();
+  sky::app::TSMain& w = box.CreateWindow();
+  w.Link().ComPort = sim.DevicePath();
+  w.Link().LatestFirmware = "1.24";  // the simulator reports 1.23
+
+  QVERIFY(w.Link().ConnectDevice());
+  QVERIFY(!w.findChild<QPushButton*>("pncom")->isEnabled());
+  QVERIFY(!w.findChild<QPushButton*>("pnoptions")->isEnabled());
+  QVERIFY(!w.findChild<QProgressBar*>("baLoader")->isHidden());
+  QVERIFY(!w.findChild<QLabel*>("lbnewfirmware")->isHidden());
+  w.Link().EndTransfer();
+  QVERIFY(w.findChild<QPushButton*>("pncom")->isEnabled());
+  QVERIFY(w.findChild<QPushButton*>("pnoptions")->isEnabled());
+  QVERIFY(w.findChild<QProgressBar*>("baLoader")->isHidden());
+  QVERIFY(!w.findChild<QLabel*>("lbnewfirmware")->isHidden());  // stays for the run
+
+  const QStringList lines = QString::fromStdString(box.LogText()).split('\n');
+  QCOMPARE(lines.first(), "Selected com port: " + QString::fromStdString(sim.DevicePath()));
+  QVERIFY(lines.contains("NEW KESTRIX VYR FIRMWARE AVAILABLE. Please visit Kestrix web site."));
+  QVERIFY(lines.last().endsWith(" Kbytes transferred"));
+
+  w.ClearLog();
+  QCOMPARE(box.LogText(), std::string());
+  w.Log("");  // an empty line is a line of its own
+  w.Log("next");
+  QCOMPARE(box.LogText(), std::string("\nnext"));
 }
 
 void MainWindowTest::refusesTabChangeWhilePortIsOpen() {

@@ -3,6 +3,7 @@
 // dialog and custom dialog the program shows, and answers from queues filled
 // by the test. A question or dialog with no queued answer is recorded as
 // unexpected and answered No / Cancel.
+#include <QDialog>
 #include <deque>
 #include <functional>
 #include <string>
