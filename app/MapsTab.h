@@ -1,5 +1,7 @@
 #pragma once
 // The Maps tab of the main window.
+// When selected (OnSelected), the four map bound editors are enabled when the
+// map image holds a picture and disabled when it is empty.
 #include <memory>
 
 #include "app/TabPage.h"
