@@ -66,12 +66,16 @@ TSMain::TSMain(DialogService* dialogs, QWidget* parent)
 }
 
 TSMain::~TSMain() {
-  // The tabs hold references to the state, the link and the dialogs: they go
-  // first, before the members they refer to (Qt would delete them later).
-  for (TabPage*& tab : tabs_) {
-    delete tab;
-    tab = nullptr;
-  }
+  // The tabs hold references to the state, the link and the dialogs, and the
+  // page control reports to this window: all controls go first, while the
+  // members they refer to still exist (Qt would delete them later).
+  disconnect(ui_->MainPageControl, nullptr, this, nullptr);
+  ui_->MainPageControl->tabBar()->removeEventFilter(this);
+  ui_->MainPageControl->removeEventFilter(this);
+  tabs_.fill(nullptr);
+  portMenu_ = nullptr;
+  portGroup_ = nullptr;
+  delete takeCentralWidget();
   dialogs_->SetParentWindow(nullptr);
   // The port is closed before the link and the port object go.
   link_.CloseSerialPort();
