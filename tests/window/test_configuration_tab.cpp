@@ -200,6 +200,8 @@ class ConfigurationTabTest : public QObject {
   void downloadUploadKeepsEveryByte();
   void unitChangeKeepsQuantities();
   void unitChangeWithIncompletePolarKeepsUnit();
+  void loadAfterRefusedUnitChangeFollowsTheSetting();
+  void discardQuestionGuardsDownloadAndLoad();
   void saveThenLoadGivesTheSameImage();
   void refusedFileChangesNothing_data();
   void refusedFileChangesNothing();
@@ -555,6 +557,49 @@ void ConfigurationTabTest::unitChangeWithIncompletePolarKeepsUnit() {
   ChooseAltitudeUnit(box, 1);
   QCOMPARE(vup->value(), 0.33);
   QCOMPARE(Tab(w).ShownUnits(), 1);
+}
+
+void ConfigurationTabTest::loadAfterRefusedUnitChangeFollowsTheSetting() {
+  WindowSandbox box;
+  auto& w = box.CreateWindow();
+  auto& pages = Tab(w).Pages();
+  qobject_cast<QLineEdit*>(pages.FindControl("P1"))->setText("09");
+  ChooseAltitudeUnit(box, 1);
+  QCOMPARE(Tab(w).ShownUnits(), 0);
+
+  const std::string file = box.Root() + "/varied.kxc";
+  sky::WriteFileAtomic(file, sky::ConfigFileBytes(MemoryStream(VariedImage())));
+  box.Dialogs().QueueFile(file);
+  Button(w, "pncfload")->click();
+  QCOMPARE(Tab(w).ShownUnits(), 1);
+  QCOMPARE(pages.CfgUnitLabels[RowOf("VUP")]->text(), QString("ft/s"));
+  CompareWithImage(Tab(w), VariedImage(), 1);
+}
+
+void ConfigurationTabTest::discardQuestionGuardsDownloadAndLoad() {
+  WindowSandbox box;
+  auto& sim = box.StartSimulator();
+  auto& w = box.CreateWindow();
+  w.State().Saved(DataKind::Configuration) = false;
+  const char* question = "Current configuration file is new. Do you want discart changes?";
+
+  box.Dialogs().QueueYesNo(false);
+  Button(w, "pncfdownload")->click();
+  box.Dialogs().QueueYesNo(false);
+  Button(w, "pncfload")->click();
+  QCOMPARE(box.Dialogs().Texts(DialogRecord::Kind::Question),
+           std::vector<std::string>({question, question}));
+  QCOMPARE(box.Dialogs().Records().size(), std::size_t(2));  // no file dialog after a No
+  QCOMPARE(sim.ReceivedSentences().size(), std::size_t(0));
+  QCOMPARE(box.LogText().find("Configuration downloading..."), std::string::npos);
+
+  box.Dialogs().QueueYesNo(true);
+  Button(w, "pncfdownload")->click();
+  QVERIFY(box.LogText().find("Configuration download finished.") != std::string::npos);
+  QCOMPARE(w.State().ConfigImage.Bytes(), sim.ConfigImage());
+  // The download replaced the data but saved nothing: still unsaved.
+  QVERIFY(!w.State().Saved(DataKind::Configuration));
+  QVERIFY(box.Dialogs().AllAnswersUsed());
 }
 
 void ConfigurationTabTest::saveThenLoadGivesTheSameImage() {
