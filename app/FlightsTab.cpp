@@ -248,7 +248,8 @@ bool FlightsTab::DownloadFlight() {
     // The identity once more, with the pilot text for the trailer.
     std::string model, firmware, serial, pilot;
     bool found = false;
-    if (GetVersionId(port, model, firmware, serial, pilot, found) == kResultOk) {
+    if (GetVersionId(port, model, firmware, serial, pilot, found) == kResultOk &&
+        DeviceLink::IsSupportedModel(model)) {
       Link().ModelId = model;
       Link().FirmwareVersion = firmware;
       Link().SerialNumber = serial;

@@ -208,6 +208,7 @@ class FlightsTabTest : public QObject {
   void decodesEveryDemoFlight();
   void failedDownloadKeepsShownFlight_data();
   void failedDownloadKeepsShownFlight();
+  void garbledIdentityKeepsModel();
   void igcRefusedForFlightFromFile();
   void igcOfDownloadedFlight();
   void igcSignedWithKeyFromSettings();
@@ -509,8 +510,11 @@ void FlightsTabTest::failedDownloadKeepsShownFlight_data() {
   QTest::addColumn<bool>("stopAfterList");
   QTest::addColumn<QStringList>("simArgs");
   QTest::newRow("simulator gone after the list") << true << QStringList();
-  QTest::newRow("instrument silent during the flight read")
-      << false << QStringList({"--silent-from", "4"});
+  // Sentences: identify twice (search, connect) and the list; then identify
+  // twice (connect, pilot text) and the flight's block reads.
+  QTest::newRow("no reply to the second flight block")
+      << false << QStringList({"--silent-from", "7"});
+  QTest::newRow("flight block reply not hexadecimal") << false << QStringList({"--nonhex-on", "6"});
 }
 
 void FlightsTabTest::failedDownloadKeepsShownFlight() {
@@ -535,7 +539,10 @@ void FlightsTabTest::failedDownloadKeepsShownFlight() {
   });
   QCOMPARE(box.Dialogs().Texts(DialogRecord::Kind::Dialog).size(), std::size_t(1));
   QVERIFY(Contains(box.LogText(), "Flight downloading..."));
-  QVERIFY(!Contains(box.LogText(), "Flight download finished."));
+  std::string trace = box.LogText();
+  for (const std::string& sent : sim.ReceivedSentences()) trace += "\n> " + sent;
+  QVERIFY2(!Contains(box.LogText(), "Flight download finished."), trace.c_str());
+  if (!stopAfterList) QVERIFY2(Contains(trace, "PKXFRMM,2,"), trace.c_str());
 
   const sky::app::SharedState& s = w.State();
   QCOMPARE(s.FlightImage.Bytes(), image);
@@ -546,6 +553,19 @@ void FlightsTabTest::failedDownloadKeepsShownFlight() {
   for (const char* b : {"pnflload", "pnflsave", "pnfldownload"}) QVERIFY(Button(w, b)->isEnabled());
   QVERIFY(!w.Link().Port().IsOpen());
   QVERIFY(w.Link().Idle);
+}
+
+// A garbled second identify reply does not blank the instrument's identity
+// written into the trailer.
+void FlightsTabTest::garbledIdentityKeepsModel() {
+  WindowSandbox box;
+  sky::test::VyrSim& sim = box.StartSimulator(DemoFlights({"--nonhex-on", "5"}));
+  sky::app::TSMain& w = box.CreateWindow();
+  Download(box, Named(sim.Flights(), "normal"));
+  QVERIFY2(Contains(box.LogText(), "Flight download finished."), box.LogText().c_str());
+  QCOMPARE(Tab(w).LabelText("lbmodel"), std::string("Model: VYR KT       "));
+  QCOMPARE(Tab(w).LabelText("lbsn"), std::string("Serial number: 12345"));
+  QCOMPARE(w.Link().ModelId, std::string("VYR KT       "));
 }
 
 void FlightsTabTest::igcRefusedForFlightFromFile() {
