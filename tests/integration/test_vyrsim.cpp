@@ -178,6 +178,8 @@ TEST(VyrSim, ReadsMemoryAndRefusesRangesOutsideIt) {
       {"PKXFRMM,0,0,500,11", ""},
       {"PKXFRMM,0,1,0,1", ""},
       {"PKXFRMM,2,256,0,1", ""},
+      {"PKXFRMM,2,0,8,8", ""},  // a flight read ends where it starts
+      {"PKXFRMM,2,0,4000,4097", ""},
       {"PKXFRMM,3,0,0,1", ""},
       {"PKXFRMM,1,0230,0,1", ""},  // leading zero
       {"PKXFRMM,1,230,0", ""},
@@ -410,7 +412,8 @@ TEST(VyrSim, DemoFlightsFillTheRingAsTheInstrumentDoes) {
     midBlock |= e.startOffset != 0;
     // the first record's time is the flight's start time
     const auto head = Field1(port.Exchange("PKXFRMM,2," + std::to_string(e.startBlock) + "," +
-                                           std::to_string(e.startOffset) + ",5"));
+                                           std::to_string(e.startOffset) + "," +
+                                           std::to_string(e.startOffset + 5)));
     ASSERT_EQ(head.size(), 10u);
     const int kind = (std::stoi(head.substr(0, 2), nullptr, 16) >> 4) & 3;
     tenByte |= kind == 2;
@@ -420,10 +423,10 @@ TEST(VyrSim, DemoFlightsFillTheRingAsTheInstrumentDoes) {
   EXPECT_TRUE(midBlock);
   EXPECT_TRUE(tenByte);
   // filler bytes at full blocks' ends: 178 records of 23 bytes, 409 of 10 bytes
-  EXPECT_EQ(Field1(port.Exchange("PKXFRMM,2,247,4094,2")), "FFFF");
-  EXPECT_NE(Field1(port.Exchange("PKXFRMM,2,247,4071,1")), "FF");
-  EXPECT_EQ(Field1(port.Exchange("PKXFRMM,2,252,4090,6")), "FFFFFFFFFFFF");
-  EXPECT_NE(Field1(port.Exchange("PKXFRMM,2,252,4080,1")), "FF");
+  EXPECT_EQ(Field1(port.Exchange("PKXFRMM,2,247,4094,4096")), "FFFF");
+  EXPECT_NE(Field1(port.Exchange("PKXFRMM,2,247,4071,4072")), "FF");
+  EXPECT_EQ(Field1(port.Exchange("PKXFRMM,2,252,4090,4096")), "FFFFFFFFFFFF");
+  EXPECT_NE(Field1(port.Exchange("PKXFRMM,2,252,4080,4081")), "FF");
 
   // the description agrees with the list and with the bytes in the ring
   const auto flights = sim.Flights();
@@ -441,9 +444,8 @@ TEST(VyrSim, DemoFlightsFillTheRingAsTheInstrumentDoes) {
     for (int b = f.startBlock; b <= last; ++b) {
       const int offset = b == f.startBlock ? f.startOffset : 0;
       const int length = b == last ? f.endOffset + 1 : 4096;
-      const auto hex =
-          Field1(port.Exchange("PKXFRMM,2," + std::to_string(b % 256) + "," +
-                               std::to_string(offset) + "," + std::to_string(length - offset)));
+      const auto hex = Field1(port.Exchange("PKXFRMM,2," + std::to_string(b % 256) + "," +
+                                            std::to_string(offset) + "," + std::to_string(length)));
       for (size_t k = 0; k + 1 < hex.size(); k += 2)
         image += static_cast<char>(std::stoi(hex.substr(k, 2), nullptr, 16));
     }

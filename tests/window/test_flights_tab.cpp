@@ -468,40 +468,7 @@ void FlightsTabTest::decodesEveryDemoFlight() {
     QCOMPARE(Tab(w).LabelText("lbminbaro"), "Min baro: " + std::to_string(f.minBaro));
   };
 
-  // The flight's bytes read block by block with lengths counted from the
-  // offset, made into a flight file and loaded.
-  {
-    sky::TermiosSerialPort port;
-    port.Connect(sim.DevicePath());
-    QVERIFY(port.IsOpen());
-    std::string image;
-    const int last = f.endBlock < f.startBlock ? f.endBlock + 256 : f.endBlock;
-    for (int b = f.startBlock; b <= last; ++b) {
-      const int offset = b == f.startBlock ? f.startOffset : 0;
-      const int end = b == last ? f.endOffset + 1 : 4096;
-      std::string reply;
-      QCOMPARE(
-          sky::ExchangeSentence(port,
-                                "PKXFRMM,2," + std::to_string(b % 256) + "," +
-                                    std::to_string(offset) + "," + std::to_string(end - offset),
-                                reply),
-          0);
-      image += sky::HexToString(sky::SplitSentence(reply).at(1));
-    }
-    port.Close();
-    Load(box, WriteFile(box, "read.kxf",
-                        image + sky::MakeFlightTrailer("GLIDER", "ABC123", "VYR KT", "1.23",
-                                                       "12345", "PILOT1")));
-    checkPoints();
-  }
-
-  // Downloaded through the tab. The flight reads ask for length 4096 (or end
-  // offset + 1) from a start offset inside the block; the simulator counts
-  // that length from the offset and refuses a read past the block's end, so
-  // a flight that starts inside a block cannot be downloaded from it yet.
   Download(box, f);
-  if (f.startOffset != 0)
-    QEXPECT_FAIL("", "simulator refuses the flight read requests from a mid-block offset", Abort);
   QVERIFY2(Contains(box.LogText(), "Flight download finished."), box.LogText().c_str());
   checkPoints();
 }

@@ -16,6 +16,8 @@ upper-case hexadecimal digits. Commands answered:
   PKXFVID                          -> $PKXFVID,KESTRIX-<model padded to 13>,<firmware>,<serial>,<pilot>
                                       (characters 9 to 21 of field 1 hold the model)
   PKXFRMM,type,page,offset,length  -> $PKXFRMM,<upper-case hex of the bytes>
+                                      for the flight ring (type 2) the length field is the end
+                                      position in the block: the bytes offset to length - 1
                                       a request out of range or malformed -> $PKXFRMM,  (empty field 1)
   PKXFWMM,type,page,offset,count,hex -> $PKXFWMM,OK   (the bytes are written)
                                       a write out of range or malformed  -> $PKXFWMM,ERR (nothing written)
@@ -324,9 +326,18 @@ class Instrument:
             return None
         kind, page, offset, length = (int(f) for f in fields[1:])
         area = self.area(kind, page)
-        if area is None or offset + length > len(area):
+        if area is None:
             return None
-        return bytes(area[offset:offset + length]).hex().upper()
+        if kind == 2:
+            # Flight blocks: the length field is where the read ends in the
+            # block (exclusive), so a read from a flight's start offset asks
+            # for 4096 (to the block end) or for the end offset + 1.
+            end = length
+        else:
+            end = offset + length
+        if end > len(area) or end <= offset:
+            return None
+        return bytes(area[offset:end]).hex().upper()
 
     def write(self, fields):
         if len(fields) != 6 or not all(NUMBER.match(f) for f in fields[1:5]):
