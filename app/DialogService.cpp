@@ -24,6 +24,15 @@ QString Suffix(const std::string& suffix) {
   return s;
 }
 
+// The extension of a filter's first pattern ("*.igc" gives "igc"); empty for
+// patterns such as "*" or "*.*".
+QString FilterSuffix(const std::string& pattern) {
+  const QString first = Text(pattern).split(';').first().trimmed();
+  if (!first.startsWith("*.")) return {};
+  const QString suffix = first.mid(2);
+  return suffix.contains('*') || suffix.contains('?') ? QString() : suffix;
+}
+
 bool RunFileDialog(QWidget* parent, FileDialogRequest& request, QFileDialog::AcceptMode mode) {
   QFileDialog dialog(parent, Text(request.Title), Text(request.Folder));
   dialog.setAcceptMode(mode);
@@ -38,6 +47,18 @@ bool RunFileDialog(QWidget* parent, FileDialogRequest& request, QFileDialog::Acc
     dialog.selectNameFilter(filters[index - 1]);
   }
   if (!request.DefaultSuffix.empty()) dialog.setDefaultSuffix(Suffix(request.DefaultSuffix));
+  if (mode == QFileDialog::AcceptSave && !request.Filters.empty()) {
+    // A name typed without extension takes the chosen filter's, so "trip"
+    // saved with the KMZ filter becomes "trip.kmz".
+    auto follow = [&dialog, &request, filters](const QString& chosen) {
+      const qsizetype i = filters.indexOf(chosen);
+      if (i < 0) return;
+      const QString suffix = FilterSuffix(request.Filters[std::size_t(i)].Pattern);
+      if (!suffix.isEmpty()) dialog.setDefaultSuffix(suffix);
+    };
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, follow);
+    follow(dialog.selectedNameFilter());
+  }
   if (!request.OverwritePrompt) dialog.setOption(QFileDialog::DontConfirmOverwrite);
   if (!request.FileName.empty()) dialog.selectFile(Text(request.FileName));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;

@@ -1,6 +1,7 @@
 // The real dialog service, driven the way a user would: message boxes, the
 // save dialog's name, suffix and filter, and the options dialog run from the
 // window's button.
+#include <QComboBox>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -94,7 +95,12 @@ void RealDialogsTest::saveDialogAddsSuffixAndReportsFilter() {
   WhenModal<QFileDialog>([&](QFileDialog* d) {
     title = d->windowTitle();
     filters = d->nameFilters();
-    d->selectNameFilter(filters[2]);
+    // Chosen as a user does, in the file type list.
+    auto* types = d->findChild<QComboBox*>("fileTypeCombo");
+    QVERIFY(types != nullptr);
+    types->setCurrentIndex(2);
+    emit types->activated(2);
+    emit types->textActivated(types->itemText(2));
     static_cast<QDialog*>(d)->accept();
   });
   QVERIFY(dialogs.SaveFile(r));
@@ -103,7 +109,7 @@ void RealDialogsTest::saveDialogAddsSuffixAndReportsFilter() {
                                  "Google earth kmz file (*.kmz)"}));
   QCOMPARE(r.FilterIndex, 3);
   QCOMPARE(QString::fromStdString(r.FileName),
-           QString::fromStdString(box.Root() + "/FL-20150721-1005.kxf"));
+           QString::fromStdString(box.Root() + "/FL-20150721-1005.kmz"));
 }
 
 void RealDialogsTest::cancelledFileDialog() {
