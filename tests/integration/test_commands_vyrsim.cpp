@@ -122,16 +122,17 @@ TEST_F(CommandsVyrSim, WrappingFlightReadSendsTenSentences) {
   test::VyrSim sim(dir.Path());
   Open(sim);
   MemoryStream flight;
-  ASSERT_EQ(ReadFlightBlocks(port, flight, 250, 0, 3, 99, events), 0);
+  ASSERT_EQ(ReadFlightBlocks(port, flight, 250, 100, 3, 99, events), 0);
   const auto reads = Received(sim, "PKXFRMM");
   ASSERT_EQ(reads.size(), 10u);
   const int blocks[] = {250, 251, 252, 253, 254, 255, 0, 1, 2, 3};
   for (std::size_t i = 0; i < 10; ++i) {
-    EXPECT_EQ(reads[i], (NMEADataArray{"PKXFRMM", "2", std::to_string(blocks[i]), "0",
-                                       i == 9 ? "100" : "4096"}));
+    EXPECT_EQ(reads[i], (NMEADataArray{"PKXFRMM", "2", std::to_string(blocks[i]),
+                                       i == 0 ? "100" : "0", i == 9 ? "100" : "4096"}));
   }
-  EXPECT_EQ(flight.Size(), 9u * 4096 + 100);
-  EXPECT_GT(read, 2 * 36964);
+  // The instrument answers the first block from offset 100 to its end.
+  EXPECT_EQ(flight.Size(), (4096u - 100) + 8 * 4096 + 100);
+  EXPECT_GT(read, 2 * 36864);
 }
 
 TEST_F(CommandsVyrSim, FlightListOfTheDemoMemory) {
