@@ -28,7 +28,7 @@ int ParseInteger(const std::string& text) {
   if (first != last && *first == '+') ++first;
   const auto [end, ec] = std::from_chars(first, last, value);
   if (first == last || ec != std::errc() || end != last)
-    throw ConversionError("\"" + text + "\" is an invalid integer");
+    throw ConversionError("'" + text + "' is not a valid integer value");
   return value;
 }
 

@@ -335,6 +335,18 @@ TEST_F(Commands, FlightListBadReplies) {
   }
 }
 
+TEST_F(Commands, NonNumericFlightCountNamesTheText) {
+  port.AddSentenceReply("PKXFFLL,1x,");
+  int count = 0;
+  MemoryStream stream;
+  try {
+    GetFlightList(port, count, stream, {});
+    FAIL() << "no conversion error";
+  } catch (const ConversionError& e) {
+    EXPECT_STREQ(e.what(), "'1x' is not a valid integer value");
+  }
+}
+
 std::string BlockReply(char fill, std::size_t bytes) {
   MemoryStream s(std::string(bytes, fill));
   return ReplyLine("PKXFRMM," + StreamToHex(s));
