@@ -171,13 +171,8 @@ void ConfigurationTab::pncfdownloadClick() {
     const int result = ReadMemory(Link().Port(), ConfigMemory, 0, ConfigReadOffset,
                                   ConfigReadLength, reply, Link().EventPump());
     Link().Port().Flush();
-    if (result == kResultOk) {
-      if (TakeDownload(reply)) Window().Log("Configuration download finished.");
-    } else if (result == kResultAborted) {
-      Window().Log("Operation aborted...");
-    } else {
-      Link().ReportSerialError(result);
-    }
+    if (transfer.Succeeded(result) && TakeDownload(reply))
+      Window().Log("Configuration download finished.");
   });
 }
 
@@ -204,14 +199,9 @@ void ConfigurationTab::pncfuploadClick() {
       result = WriteMemory(Link().Port(), ConfigMemory, 0, offset, hex, Link().EventPump());
       if (result != kResultOk) break;
     }
-    if (result == kResultOk) {
-      ResetInstrument(Link().Port(), Link().EventPump());
-      Window().Log("Configuration upload finished.");
-    } else if (result == kResultAborted) {
-      Window().Log("Operation aborted...");
-    } else {
-      Link().ReportSerialError(result);
-    }
+    if (!transfer.Succeeded(result)) return;
+    ResetInstrument(Link().Port(), Link().EventPump());
+    Window().Log("Configuration upload finished.");
   });
 }
 

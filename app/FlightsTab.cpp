@@ -199,14 +199,7 @@ bool FlightsTab::DownloadFlightList() {
     int count = 0;
     const int r = GetFlightList(Link().Port(), count, list, Link().EventPump());
     Link().Port().Flush();
-    if (r == kResultAborted) {
-      Window().Log("Operation aborted...");
-      return;
-    }
-    if (r != kResultOk) {
-      Link().ReportSerialError(r);
-      return;
-    }
+    if (!t.Succeeded(r)) return;
     // The count of the reply is not used: the entries are read until the
     // reply is used up. The whole list is checked before the dialog's lines
     // are replaced.
@@ -263,14 +256,7 @@ bool FlightsTab::DownloadFlight() {
     if (r == kResultOk)
       r = ReadMemory(port, 0, 0, kGliderTextOffset, kGliderTextLength, reply, Link().EventPump());
     port.Flush();
-    if (r == kResultAborted) {
-      Window().Log("Operation aborted...");
-      return;
-    }
-    if (r != kResultOk) {
-      Link().ReportSerialError(r);
-      return;
-    }
+    if (!t.Succeeded(r)) return;
     const long long expected = ExpectedFlightBytes(item);
     if (expected > 0 && static_cast<long long>(flight.Size()) != expected)
       throw ConversionError("The instrument sent " + std::to_string(flight.Size()) +
@@ -304,14 +290,7 @@ void FlightsTab::DownloadIgcInfo(std::string& gliderType, std::string& gliderId)
     const int r = ReadMemory(Link().Port(), 0, 0, kGliderTextOffset, kGliderTextLength, reply,
                              Link().EventPump());
     Link().Port().Flush();
-    if (r == kResultAborted) {
-      Window().Log("Operation aborted...");
-      return;
-    }
-    if (r != kResultOk) {
-      Link().ReportSerialError(r);
-      return;
-    }
+    if (!t.Succeeded(r)) return;
     GliderTexts(reply, gliderType, gliderId);
     Window().Log("IGC informations download finished.");
   });

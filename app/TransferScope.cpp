@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "protocol/Commands.h"
 #include "protocol/DeviceLink.h"
 
 namespace sky::app {
@@ -31,6 +32,16 @@ void TransferScope::End() {
   if (!connected_) return;
   connected_ = false;
   link_.EndTransfer();
+}
+
+bool TransferScope::Succeeded(int result) {
+  if (result == kResultOk) return true;
+  if (result == kResultAborted) {
+    if (log_) log_("Operation aborted...");
+  } else {
+    link_.ReportSerialError(result);
+  }
+  return false;
 }
 
 bool TransferScope::Run(const std::function<void()>& body) {

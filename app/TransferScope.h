@@ -11,7 +11,8 @@
 //   t.Run([&] {
 //     if (!t.Connect()) return;
 //     const int result = ...;            // the commands
-//     ...                                // -100, ReportSerialError, decoding
+//     if (!t.Succeeded(result)) return;  // -100 or ReportSerialError
+//     ...                                // decoding
 //   });                                  // EndTransfer and restore follow
 //
 // Run() logs anything the body throws as one "Error: ..." line before the
@@ -43,6 +44,10 @@ class TransferScope {
   // does nothing otherwise.
   void End();
   bool Connected() const { return connected_; }
+
+  // The usual reading of a command result: true for success; an abort is
+  // logged as "Operation aborted...", any other failure with its error line.
+  bool Succeeded(int result);
 
   // Runs the body; an exception is logged as "Error: " + its message and the
   // connection ended. Returns false when the body threw.

@@ -19,6 +19,7 @@
 #include "protocol/HexText.h"
 #include "protocol/Sentence.h"
 #include "protocol/TermiosSerialPort.h"
+#include "tests/support/Pty.h"
 #include "tests/support/RecordingLinkView.h"
 #include "tests/support/VyrSim.h"
 
@@ -31,23 +32,7 @@ const char* const kAdvice = "Please verify connection and exit and re-enter from
 const char* const kIdentity = "Model found: VYR KT        Serial number: 12345 Version: 1.23";
 
 // A pseudo-terminal nobody answers on: a device that is present but silent.
-class SilentPty {
- public:
-  SilentPty() {
-    master_ = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0)
-      throw std::runtime_error("no pseudo-terminal");
-    char name[128];
-    if (ptsname_r(master_, name, sizeof name) != 0) throw std::runtime_error("no pty name");
-    slave_ = name;
-  }
-  ~SilentPty() { ::close(master_); }
-  const std::string& Slave() const { return slave_; }
-
- private:
-  int master_ = -1;
-  std::string slave_;
-};
+using SilentPty = test::Pty;
 
 class DeviceLinkVyrSim : public ::testing::Test {
  protected:

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "protocol/TermiosSerialPort.h"
+#include "tests/support/Pty.h"
 #include "tests/support/VyrSim.h"
 
 namespace sky {
@@ -21,47 +22,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The master side of a pty; the slave's name is what the port opens.
-class Pty {
- public:
-  Pty() {
-    master_ = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0)
-      throw std::runtime_error("no pseudo-terminal");
-    char name[128];
-    if (ptsname_r(master_, name, sizeof name) != 0) throw std::runtime_error("no pty name");
-    slave_ = name;
-    termios tio{};
-    tcgetattr(master_, &tio);
-    cfmakeraw(&tio);
-    tcsetattr(master_, TCSANOW, &tio);
-  }
-  ~Pty() { CloseMaster(); }
-  const std::string& Slave() const { return slave_; }
-  void Write(const std::string& data) const {
-    ASSERT_EQ(::write(master_, data.data(), data.size()), static_cast<ssize_t>(data.size()));
-  }
-  std::string ReadAvailable(int wait_ms) const {
-    std::string got;
-    pollfd p{master_, POLLIN, 0};
-    while (::poll(&p, 1, wait_ms) > 0) {
-      char buffer[4096];
-      const ssize_t n = ::read(master_, buffer, sizeof buffer);
-      if (n <= 0) break;
-      got.append(buffer, static_cast<std::size_t>(n));
-      wait_ms = 50;
-    }
-    return got;
-  }
-  void CloseMaster() {
-    if (master_ >= 0) ::close(master_);
-    master_ = -1;
-  }
-
- private:
-  int master_ = -1;
-  std::string slave_;
-};
+using test::Pty;
 
 long ElapsedMs(Clock::time_point start) {
   return static_cast<long>(
@@ -110,9 +71,9 @@ TEST(TermiosSerialPort, SendsAndReceivesLinesWithByteCounts) {
   EXPECT_EQ(pty.ReadAvailable(1000), "$PKXFVID*5E\r\n");  // CR LF untouched
   EXPECT_EQ(written, 13);
 
-  pty.Write("first\r\nsec");
+  ASSERT_TRUE(pty.Write("first\r\nsec"));
   EXPECT_EQ(port.RecvLine(1000), "first");
-  pty.Write("ond\r\n\r\nlone\nLF\r\n");
+  ASSERT_TRUE(pty.Write("ond\r\n\r\nlone\nLF\r\n"));
   EXPECT_EQ(port.RecvLine(1000), "second");
   EXPECT_EQ(port.RecvLine(1000), "");
   EXPECT_EQ(port.LastError(), 0);
@@ -124,18 +85,18 @@ TEST(TermiosSerialPort, ReceiveTimeOutAndPurge) {
   Pty pty;
   TermiosSerialPort port;
   port.Connect(pty.Slave());
-  pty.Write("partial");
+  ASSERT_TRUE(pty.Write("partial"));
   auto start = Clock::now();
   EXPECT_EQ(port.RecvLine(300), "");
   EXPECT_EQ(port.LastError(), serial_error::kTimeout);
   EXPECT_GE(ElapsedMs(start), 290);
   EXPECT_LT(ElapsedMs(start), 2000);
 
-  pty.Write("stale\r\n");
+  ASSERT_TRUE(pty.Write("stale\r\n"));
   ::usleep(50000);
   port.Purge();
   EXPECT_EQ(port.LastError(), 0);
-  pty.Write("fresh\r\n");
+  ASSERT_TRUE(pty.Write("fresh\r\n"));
   EXPECT_EQ(port.RecvLine(1000), "fresh");
   port.Flush();
   EXPECT_EQ(port.LastError(), 0);
@@ -148,8 +109,8 @@ TEST(TermiosSerialPort, OverlongLineIsRefused) {
   // Just over the limit, so that the port reads everything and the writer never blocks.
   const std::string chunk(8192, 'A');
   std::thread writer([&] {
-    for (int i = 0; i < 8; ++i) pty.Write(chunk);
-    pty.Write(std::string(1024, 'A'));
+    for (int i = 0; i < 8; ++i) ASSERT_TRUE(pty.Write(chunk));
+    ASSERT_TRUE(pty.Write(std::string(1024, 'A')));
   });
   EXPECT_EQ(port.RecvLine(2000), "");
   EXPECT_EQ(port.LastError(), serial_error::kMaxBuffer);

@@ -4,6 +4,8 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <fstream>
+
 extern char** environ;
 
 namespace sky::test {
@@ -24,6 +26,21 @@ int RunTool(const std::vector<std::string>& args, const std::string& outPath) {
   int status = 0;
   if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
   return WEXITSTATUS(status);
+}
+
+long GpsbabelTrackPoints(const std::string& format, const std::string& file,
+                         const std::string& workDir) {
+  const std::string csv = workDir + "/gpsbabel.csv";
+  if (RunTool({"gpsbabel", "-t", "-i", format, "-f", file, "-o", "unicsv", "-F", csv},
+              workDir + "/gpsbabel.log") != 0)
+    return -1;
+  std::ifstream in(csv);
+  std::string line;
+  std::getline(in, line);  // column titles
+  long rows = 0;
+  while (std::getline(in, line))
+    if (!line.empty()) ++rows;
+  return rows;
 }
 
 }  // namespace sky::test

@@ -10,3 +10,13 @@ namespace sky::test {
 int RunTool(const std::vector<std::string>& args, const std::string& outPath);
 
 }  // namespace sky::test
+
+namespace sky::test {
+
+// Reads a file with gpsbabel (`format` as gpsbabel names it: "igc", "kml") and
+// returns how many track points it found; -1 when gpsbabel refused the file
+// (its messages are then in `workDir`/gpsbabel.log).
+long GpsbabelTrackPoints(const std::string& format, const std::string& file,
+                         const std::string& workDir);
+
+}  // namespace sky::test

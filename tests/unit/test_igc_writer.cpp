@@ -18,10 +18,10 @@ using namespace std::string_literals;
 #include "data/Coordinates.h"
 #include "data/EmbeddedResources.h"
 #include "data/Errors.h"
-#include "tests/support/RunTool.h"
 #include "data/FileIO.h"
 #include "formats/IgcSigner.h"
 #include "formats/IgcWriter.h"
+#include "tests/support/RunTool.h"
 
 namespace sky {
 namespace {
@@ -255,19 +255,10 @@ TEST_F(IgcWriterTest, SavingTwiceDiffersInTheDownloadTimeAndSignature) {
 TEST_F(IgcWriterTest, GpsbabelReadsEveryFix) {
   const TrackPointList points = RealisticFlight();
   SaveIgcFlight(Path("flight.igc"), points, Header(), key_);
-  ASSERT_EQ(RunTool({"gpsbabel", "-t", "-i", "igc", "-f", Path("flight.igc"), "-o", "unicsv", "-F",
-                     Path("out.csv")},
-                    Path("gpsbabel.log")),
-            0)
-      << ReadWholeFile(Path("gpsbabel.log"));
-  std::istringstream csv(ReadWholeFile(Path("out.csv")));
-  std::string line;
-  std::getline(csv, line);  // column titles
-  std::size_t rows = 0;
-  while (std::getline(csv, line))
-    if (!line.empty()) ++rows;
+  const long rows = test::GpsbabelTrackPoints("igc", Path("flight.igc"), dir_.string());
+  ASSERT_GE(rows, 0) << ReadWholeFile(Path("gpsbabel.log"));
   // gpsbabel makes two tracks of the fixes: pressure and GNSS altitude.
-  EXPECT_EQ(rows, 2 * points.size());
+  EXPECT_EQ(rows, 2 * static_cast<long>(points.size()));
 }
 
 TEST_F(IgcWriterTest, FlightWithoutPointsIsRefusedAndNothingWritten) {

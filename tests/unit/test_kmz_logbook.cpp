@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "data/Errors.h"
-#include "tests/support/RunTool.h"
 #include "data/FileIO.h"
 #include "formats/KmzLogbook.h"
+#include "tests/support/RunTool.h"
 
 namespace sky {
 namespace {
@@ -312,20 +312,11 @@ TEST_F(KmzLogbookTest, IndependentReadersAcceptTheDocument) {
   WriteFileAtomic(Path("flight.kml"), kml);
   EXPECT_EQ(RunTool({"xmllint", "--noout", Path("flight.kml")}, Path("xmllint.log")), 0)
       << ReadWholeFile(Path("xmllint.log"));
-  ASSERT_EQ(RunTool({"gpsbabel", "-t", "-i", "kml", "-f", Path("flight.kml"), "-o", "unicsv", "-F",
-                     Path("out.csv")},
-                    Path("gpsbabel.log")),
-            0)
-      << ReadWholeFile(Path("gpsbabel.log"));
-  std::istringstream csv(ReadWholeFile(Path("out.csv")));
-  std::string line;
-  std::getline(csv, line);  // column titles
-  std::size_t rows = 0;
-  while (std::getline(csv, line))
-    if (!line.empty()) ++rows;
+  const long rows = test::GpsbabelTrackPoints("kml", Path("flight.kml"), dir_.string());
+  ASSERT_GE(rows, 0) << ReadWholeFile(Path("gpsbabel.log"));
   // Five folders of one two-point line per segment, and two shadows that hold
   // both ends of every segment.
-  EXPECT_EQ(rows, 14u * (points.size() - 1));
+  EXPECT_EQ(rows, 14 * static_cast<long>(points.size() - 1));
 }
 
 TEST_F(KmzLogbookTest, TooFewPointsWriteNothing) {

@@ -6,9 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QProcess>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 #include <cmath>
@@ -611,16 +609,10 @@ void FlightsTabTest::igcOfDownloadedFlight() {
   QCOMPARE(Count(lines, "AXKX000Kestrix VYR KT        s/n:12345"), 1);
 
   // An independent reader takes the file.
-  const QString gpsbabel = QStandardPaths::findExecutable("gpsbabel");
-  if (!gpsbabel.isEmpty()) {
-    QProcess p;
-    p.start(gpsbabel,
-            {"-t", "-i", "igc", "-f", QString::fromStdString(target), "-o", "unicsv", "-F", "-"});
-    QVERIFY(p.waitForFinished(20000));
-    QCOMPARE(p.exitCode(), 0);
-    const QStringList out = QString(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-    QVERIFY2(out.size() >= int(b), qPrintable(QString::number(out.size())));
-  }
+  const long rows = sky::test::GpsbabelTrackPoints("igc", target, box.Root());
+  QVERIFY2(rows >= 0, "gpsbabel refused the file");
+  // gpsbabel makes two tracks of the fixes: pressure and GNSS altitude.
+  QCOMPARE(rows, 2 * long(b));
 }
 
 // The key file and passphrase named in the settings sign the file; a key file
