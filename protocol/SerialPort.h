@@ -41,7 +41,8 @@ class SerialPort {
   // How long a send or a flush may wait for the line before failing.
   virtual void SetDeadlockTimeout(int ms) = 0;
   virtual void SendString(const std::string& data) = 0;
-  // One line up to CR LF, the terminator removed; "" and an error on failure.
+  // One line up to CR LF, the terminator removed, all of it within timeout_ms;
+  // "" and an error on failure.
   virtual std::string RecvLine(int timeout_ms) = 0;
   // Discards pending input and output.
   virtual void Purge() = 0;

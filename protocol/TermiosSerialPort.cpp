@@ -103,8 +103,7 @@ void TermiosSerialPort::SendString(const std::string& data) {
   }
 }
 
-bool TermiosSerialPort::ReadSome(int timeout_ms) {
-  const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+bool TermiosSerialPort::ReadSome(std::chrono::steady_clock::time_point deadline) {
   for (;;) {
     pollfd p{fd_, POLLIN, 0};
     const int r = ::poll(&p, 1, MillisecondsLeft(deadline));
@@ -147,6 +146,9 @@ std::string TermiosSerialPort::RecvLine(int timeout_ms) {
     Fail(serial_error::kNotOpen, 0);
     return {};
   }
+  // The whole line must come within the time-out: a device that trickles
+  // bytes without ever ending the line cannot hold the exchange.
+  const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
   std::size_t searched = 0;
   for (;;) {
     const std::size_t end = pending_.find("\r\n", searched);
@@ -161,7 +163,7 @@ std::string TermiosSerialPort::RecvLine(int timeout_ms) {
       return {};
     }
     searched = pending_.empty() ? 0 : pending_.size() - 1;
-    if (!ReadSome(timeout_ms)) {
+    if (!ReadSome(deadline)) {
       pending_.clear();  // a part line is of no use to the next exchange
       return {};
     }

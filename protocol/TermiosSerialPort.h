@@ -1,6 +1,7 @@
 #pragma once
 // The serial port on a POSIX terminal device (USB serial adapter, or the
 // simulator's pseudo-terminal), driven through termios and poll.
+#include <chrono>
 #include <string>
 
 #include "protocol/SerialPort.h"
@@ -34,7 +35,8 @@ class TermiosSerialPort : public SerialPort {
 
  private:
   void Fail(int error, int system_error);
-  bool ReadSome(int timeout_ms);  // appends to pending_; false on error
+  // Appends what arrives before the deadline to pending_; false on error.
+  bool ReadSome(std::chrono::steady_clock::time_point deadline);
 
   int fd_ = -1;
   int deadlock_ms_ = 10000;

@@ -5,6 +5,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <string>
@@ -100,6 +101,29 @@ TEST(TermiosSerialPort, ReceiveTimeOutAndPurge) {
   EXPECT_EQ(port.RecvLine(1000), "fresh");
   port.Flush();
   EXPECT_EQ(port.LastError(), 0);
+}
+
+TEST(TermiosSerialPort, TricklingDeviceStillTimesOut) {
+  // A device that sends a byte now and then but never ends the line: the
+  // time-out covers the whole line, not the gap between two bytes.
+  Pty pty;
+  TermiosSerialPort port;
+  port.Connect(pty.Slave());
+  std::atomic<bool> stop{false};
+  std::thread trickle([&] {
+    for (int i = 0; i < 60 && !stop; ++i) {
+      pty.Write("A");
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  });
+  const auto start = Clock::now();
+  EXPECT_EQ(port.RecvLine(400), "");
+  const long elapsed = ElapsedMs(start);
+  stop = true;
+  trickle.join();
+  EXPECT_EQ(port.LastError(), serial_error::kTimeout);
+  EXPECT_GE(elapsed, 390);
+  EXPECT_LT(elapsed, 1500);
 }
 
 TEST(TermiosSerialPort, OverlongLineIsRefused) {
