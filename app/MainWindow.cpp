@@ -288,10 +288,11 @@ void TSMain::pnoptionsClick() {
   }
   WriteOptionSettings(settings_, state_);
   SetupFolders();
-  if (state_.Units != oldUnits) {
-    for (TabPage* tab : tabs_) tab->OnAltitudeUnitChanged(oldUnits, state_.Units);
-    emit AltitudeUnitChanged(oldUnits, state_.Units);
-  }
+  // Every tab hears the unit after each use of the dialog, changed or not: a
+  // tab still showing an older unit (its conversion failed) catches up when
+  // the user sets the unit again.
+  for (TabPage* tab : tabs_) tab->OnAltitudeUnitChanged(oldUnits, state_.Units);
+  if (state_.Units != oldUnits) emit AltitudeUnitChanged(oldUnits, state_.Units);
 }
 
 // --- LinkView -----------------------------------------------------------------

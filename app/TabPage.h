@@ -27,7 +27,9 @@ class TabPage : public QWidget {
   virtual void OnSelected() {}
   // Enables or disables the tab's own buttons and editors around a transfer.
   virtual void SetControlsEnabled(bool /*enabled*/) {}
-  // The altitude unit setting changed in the options dialog (0 metres, 1 feet).
+  // The altitude unit after a use of the options dialog (0 metres, 1 feet);
+  // called every time, so oldUnits may equal newUnits: a tab compares the new
+  // unit with the one it shows.
   virtual void OnAltitudeUnitChanged(int /*oldUnits*/, int /*newUnits*/) {}
 
  protected:

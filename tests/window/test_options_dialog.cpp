@@ -8,6 +8,8 @@
 #include <filesystem>
 
 #include "app/AppSettings.h"
+#include "app/ConfigPages.h"
+#include "app/ConfigurationTab.h"
 #include "app/MainWindow.h"
 #include "app/OptionsDialog.h"
 #include "data/FileIO.h"
@@ -54,6 +56,7 @@ class OptionsDialogTest : public QObject {
   void dialogControls();
   void confirmStoresEveryKey();
   void cancelRewritesCurrentValues();
+  void sameUnitAgainCompletesAnEarlierConversion();
   void settingsThatAreNotChoicesReadAsZero_data();
   void settingsThatAreNotChoicesReadAsZero();
   void setupFoldersCreatesTheTree();
@@ -165,6 +168,33 @@ void OptionsDialogTest::cancelRewritesCurrentValues() {
   QCOMPARE(w.State().Units, std::int16_t(1));
   QCOMPARE(w.State().KestrixPath, std::string());
   QCOMPARE(unitChanges.count(), 0);
+}
+
+void OptionsDialogTest::sameUnitAgainCompletesAnEarlierConversion() {
+  WindowSandbox box;
+  sky::app::TSMain& w = box.CreateWindow();
+  QSignalSpy unitChanges(&w, &sky::app::TSMain::AltitudeUnitChanged);
+  sky::app::ConfigurationTab& config = *w.Configuration();
+  auto confirmUnits = [&](const char* radio) {
+    box.Dialogs().QueueDialog([radio](QDialog& d) {
+      Child<QRadioButton>(d, radio)->setChecked(true);
+      QTest::mouseClick(Child<QPushButton>(d, "pnconfirm"), Qt::LeftButton);
+      return d.result();
+    });
+    w.pnoptionsClick();
+  };
+
+  // An incomplete polar text keeps the pages in metres while feet is set.
+  config.Pages().SetText("P1", "09");
+  confirmUnits("rgunits1");
+  QCOMPARE(w.State().Units, std::int16_t(1));
+  QCOMPARE(config.ShownUnits(), 0);
+
+  // Completed, and feet confirmed once more: the pages follow at once.
+  config.Pages().SetText("P1", "0905.1599.0833");
+  confirmUnits("rgunits1");
+  QCOMPARE(config.ShownUnits(), 1);
+  QCOMPARE(unitChanges.count(), 1);  // the setting itself changed only once
 }
 
 void OptionsDialogTest::settingsThatAreNotChoicesReadAsZero_data() {
