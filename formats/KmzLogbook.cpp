@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <memory>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "data/Errors.h"
@@ -325,8 +325,12 @@ void ValueToRGB(std::uint8_t& red, std::uint8_t& green, std::uint8_t& blue, doub
 }
 
 std::string KmlColor(std::uint8_t blue, std::uint8_t green, std::uint8_t red) {
-  char text[9];
-  std::snprintf(text, sizeof text, "FF%.2X%.2X%.2X", blue, green, red);
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string text = "FF";
+  for (const std::uint8_t channel : {blue, green, red}) {
+    text += kHex[channel >> 4];
+    text += kHex[channel & 0x0F];
+  }
   return text;
 }
 
@@ -386,13 +390,22 @@ std::string BuildFlightKml(const KmzTexts& texts, float durationSeconds, std::in
     // Without an air-speed sensor the instrument records 0: one plain green.
     const bool no_air_speed = q == kAirSpeed && (low == 0 || high == 0);
     const std::string green = KmlColor(0, 245, 0);
+    // Speeds, altitudes and varios take few distinct values along a flight:
+    // each value's colour is worked out once.
+    std::unordered_map<double, std::string> colors;
     for (std::size_t i = 0; i < segments; ++i) {
       const std::string& alt0 = q == kAltBaro ? p[i].altBaro : p[i].altGps;
       const std::string& alt1 = q == kAltBaro ? p[i + 1].altBaro : p[i + 1].altGps;
+      const std::string* color = &green;
+      if (!no_air_speed) {
+        const double v = QuantityValue(track[i], q);
+        auto [it, added] = colors.try_emplace(v);
+        if (added) it->second = RangeColor(v, low, high);
+        color = &it->second;
+      }
       kml << "<Placemark>\n"
-          << names[i] << kSegmentStyle
-          << (no_air_speed ? green : RangeColor(QuantityValue(track[i], q), low, high))
-          << kSegmentLine << p[i].lonLat << alt0 << ' ' << p[i + 1].lonLat << alt1 << '\n'
+          << names[i] << kSegmentStyle << *color << kSegmentLine << p[i].lonLat << alt0 << ' '
+          << p[i + 1].lonLat << alt1 << '\n'
           << kSegmentEnd;
     }
     kml.Lines({"<styleUrl>#hideChildrens</styleUrl>", "</Folder>"});

@@ -8,6 +8,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "data/Errors.h"
@@ -207,6 +208,159 @@ TEST(KmzDocument, TwoPointsDrawOneBlackSegmentPerFolder) {
             "\n<visibility>1</visibility>\n<styleUrl>#GroundShadow</styleUrl>\n<LineString>\n"
             "<altitudeMode>clampToGround</altitudeMode>\n<tessellate>1</tessellate>\n"
             "<extrude>0</extrude>\n");
+}
+
+// The whole document of a two-point flight, line by line.
+TEST(KmzDocument, TwoPointDocumentLineByLine) {
+  const TrackPointList points = {Point(0, 45.5, 8.25, 1010, 1000, 1.5, 20, 0, 270),
+                                 Point(60, 45.6, 8.35, 1100, 1090, 2.5, 30, 5, 275)};
+  std::vector<std::string> want = {
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
+      "<kml xmlns=\"http://www.opengis.net/kml/2.2\" "
+      "xmlns:gx=\"http://www.google.com/kml/ext/2.2\" "
+      "xmlns:kml=\"http://www.opengis.net/kml/2.2\" xmlns:atom=\"http://www.w3.org/2005/Atom\">",
+      "<Document>",
+      "<name><![CDATA[ Kestrix Model: Vyr           version: Version: 2.05 SkyBench extended "
+      "logbook ]]></name>",
+      "<open>1</open>",
+      "<description>",
+      "<p>Kestrix SkyBench</p>",
+      "<![CDATA[",
+      "<hr/>",
+      "<table border=\"0\" padding=\"2\" width=\"700\">",
+      "<tr>",
+      "<td bgcolor=\"#DDDDDD\">Date:</td>",
+      "<td><b><font color=\"blue\">Start: 2015-07-21 10:05:00</font></b></td>",
+      "</tr>",
+      "</table>"};
+  for (const char* label : {"Pilot:", "Glider type:", "Glider ID:"}) {
+    want.insert(want.end(),
+                {"<table border=\"0\" padding=\"2\" width=\"700\">", "<tr>",
+                 std::string("<td bgcolor=\"#DDDDDD\">") + label + "</td>", "</tr>", "</table>"});
+  }
+  want.insert(want.end(),
+              {"<hr/>", "<table border=\"0\" padding=\"2\" width=\"700\">", "<tr>",
+               "<td bgcolor=\"#DDDDDD\">Points:</td>", "<td><b>1</b></td>", "</tr>", "</table>"});
+  const auto table = [&](std::vector<std::vector<std::string>> rows) {
+    want.insert(want.end(), {"<hr/>", "<table border=\"0\" padding=\"4\" width=\"700\">"});
+    for (const auto& row : rows) {
+      want.push_back("<tr>");
+      for (std::size_t i = 0; i < row.size(); i += 2) {
+        if (row[i].empty()) {
+          want.insert(want.end(), {"<td></td>", "<td></td>"});
+          continue;
+        }
+        want.push_back("<td bgcolor=\"#DDDDDD\">" + row[i] + "</td>");
+        want.push_back("<td><b>" + row[i + 1] + "</b></td>");
+      }
+      want.push_back("</tr>");
+    }
+    want.push_back("</table>");
+  };
+  table({{"Start time:", "Start: 2015-07-21 10:05:00", "End time:", "Stop: 2015-07-21 10:05:04"},
+         {"Duration:", "Duration: 00:00:04", "", ""}});
+  table({{"Max barograph height:", "Max baro: 1040 m", "Min barograph height:", "Min baro: 1000 m"},
+         {"Max GPS height:", "Max GPS: 1050 m", "Min GPS height:", "Min GPS: 1010 m"}});
+  table({{"Max. air speed:", "Max IAS: 40 km/h", "Average air speed:", "AVG Air speed: 25.00 km/h"},
+         {"Max. ground speed:", "Max speed: 40 km/h",
+          "Average ground speed:", "AVG Gnd speed: 25.00 km/h"}});
+  table({{"Max. vario:", "Max vario: 04.00 m/s", "Min. vario:", "Min vario: 00.00 m/s"}});
+  want.insert(want.end(), {"<br>", "<br>", "]]>", "</description>"});
+  for (const auto& [id, color, width] :
+       {std::tuple<std::string, std::string, std::string>{"FlightStyle", "FF0000FF", "2"},
+        {"GroundShadow", "FFFFFFFF", "1"},
+        {"RiseStyle", "FF00FF00", "1"},
+        {"AirShadow", "00000000", "1"}}) {
+    want.insert(want.end(),
+                {"<Style id=\"" + id + "\">", "<LineStyle>", "<color>" + color + "</color>",
+                 "<width>" + width + "</width>", "</LineStyle>"});
+    if (id == "AirShadow")
+      want.insert(want.end(), {"<PolyStyle>", "<color>3F000000</color>", "</PolyStyle>"});
+    want.push_back("</Style>");
+  }
+  want.insert(
+      want.end(),
+      {"<Style id=\"hideChildrens\">", "<ListStyle>",
+       "<listItemType>checkHideChildren</listItemType>", "</ListStyle>", "</Style>",
+       "<Style id=\"radioButton\">", "<ListStyle>", "<listItemType>radioFolder</listItemType>",
+       "</ListStyle>", "</Style>", "<Folder>", "<name>Flight</name>", "<open>0</open>", "<Folder>",
+       "<name>Views</name>", "<styleUrl>#radioButton</styleUrl>", "<open>1</open>"});
+  // One segment per folder: a single value is black, air speed 0 plain green.
+  for (const auto& [folder, color, alt] :
+       {std::tuple<std::string, std::string, std::string>{"Ground speed", "FF000000",
+                                                          "1010 8.35,45.6,1100"},
+        {"Air speed", "FF00F500", "1010 8.35,45.6,1100"},
+        {"GPS Altitude", "FF000000", "1010 8.35,45.6,1100"},
+        {"Barometric Altitude", "FF000000", "1000 8.35,45.6,1090"},
+        {"Vario", "FF000000", "1010 8.35,45.6,1100"}}) {
+    want.insert(want.end(), {"<Folder>",
+                             "<name>" + folder + "</name>",
+                             "<visibility>1</visibility>",
+                             "<Placemark>",
+                             "<name>2015-07-21 10:05:00 1010 m 1.5 m/s 20 km/h</name>",
+                             "<visibility>1</visibility>",
+                             "<Style>",
+                             "<ListStyle>",
+                             "<listItemType>radioFolder</listItemType>",
+                             "</ListStyle>",
+                             "<LineStyle>",
+                             "<color>" + color + "</color>",
+                             "<width>2</width>",
+                             "</LineStyle>",
+                             "</Style>",
+                             "<LineString>",
+                             "<altitudeMode>absolute</altitudeMode>",
+                             "<tessellate>1</tessellate>",
+                             "<extrude>0</extrude>",
+                             "<coordinates>",
+                             "8.25,45.5," + alt,
+                             "</coordinates>",
+                             "</LineString>",
+                             "</Placemark>",
+                             "<styleUrl>#hideChildrens</styleUrl>",
+                             "</Folder>"});
+  }
+  want.push_back("</Folder>");
+  for (bool air : {true, false}) {
+    want.insert(
+        want.end(),
+        {"<Placemark>", air ? "<name>Air shadow</name>" : "<name>Ground shadow</name>",
+         air ? "<visibility>0</visibility>" : "<visibility>1</visibility>",
+         air ? "<styleUrl>#AirShadow</styleUrl>" : "<styleUrl>#GroundShadow</styleUrl>",
+         "<LineString>",
+         air ? "<altitudeMode>absolute</altitudeMode>"
+             : "<altitudeMode>clampToGround</altitudeMode>",
+         "<tessellate>1</tessellate>", air ? "<extrude>1</extrude>" : "<extrude>0</extrude>",
+         "<coordinates>", "8.25,45.5,1010 8.35,45.6,1100 ", "</coordinates>", "</LineString>",
+         "</Placemark>"});
+  }
+  want.insert(want.end(), {"</Folder>",
+                           "<gx:Tour>",
+                           "<name>3D fligth replay (double click to start)</name>",
+                           "<gx:Playlist>",
+                           "<gx:FlyTo>",
+                           "<gx:duration>60.00</gx:duration>",
+                           "<gx:flyToMode>smooth</gx:flyToMode>",
+                           "<Camera>",
+                           "<longitude>8.25</longitude>",
+                           "<latitude>45.5</latitude>",
+                           "<altitude>1010</altitude>",
+                           "<heading>270</heading>",
+                           "<tilt>90</tilt>",
+                           "<roll>0</roll>",
+                           "<altitudeMode>absolute</altitudeMode>",
+                           "</Camera>",
+                           "</gx:FlyTo>",
+                           "</gx:Playlist>",
+                           "</gx:Tour>",
+                           "</Document>",
+                           "</kml>"});
+
+  std::vector<std::string> got;
+  std::istringstream in(BuildFlightKml(Texts(), 60, 1, points));
+  for (std::string line; std::getline(in, line);) got.push_back(line);
+  ASSERT_EQ(got.size(), want.size());
+  for (std::size_t i = 0; i < want.size(); ++i) EXPECT_EQ(got[i], want[i]) << "line " << i + 1;
 }
 
 TEST(KmzDocument, OnePointGivesEmptyFoldersShadowsAndTour) {
