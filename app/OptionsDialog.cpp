@@ -14,6 +14,15 @@ void Check(QButtonGroup& group, int index) {
   button->setChecked(true);
 }
 
+// A line edit takes pasted line breaks as they are; the settings file holds
+// one "key=value" line per key, so they are left out.
+std::string OneLine(const QString& text) {
+  QString line = text;
+  line.remove('\r');
+  line.remove('\n');
+  return line.toUtf8().toStdString();
+}
+
 std::int16_t Index(const QButtonGroup& group) {
   const int id = group.checkedId();
   return static_cast<std::int16_t>(id < 0 ? 0 : id);
@@ -58,8 +67,8 @@ OptionsValues TSOptions::Values() const {
   v.CoordFmt = Index(coords_);
   v.Units = Index(units_);
   v.SpeedUnits = Index(speedUnits_);
-  v.MapURL = ui_->edmapurl->text().toUtf8().toStdString();
-  v.KestrixPath = ui_->edkestrixpath->text().toUtf8().toStdString();
+  v.MapURL = OneLine(ui_->edmapurl->text());
+  v.KestrixPath = OneLine(ui_->edkestrixpath->text());
   return v;
 }
 

@@ -29,7 +29,7 @@ class TSOptions : public QDialog {
   explicit TSOptions(const OptionsValues& current, QWidget* parent = nullptr);
   ~TSOptions() override;
 
-  // The controls' values (what Confirm stores).
+  // The controls' values (what Confirm stores); the texts without line breaks.
   OptionsValues Values() const;
   // Accepted after Confirm, Rejected after Cancel or closing.
   bool Confirmed() const { return result() == QDialog::Accepted; }

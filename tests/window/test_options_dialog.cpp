@@ -57,6 +57,7 @@ class OptionsDialogTest : public QObject {
   void confirmStoresEveryKey();
   void cancelRewritesCurrentValues();
   void sameUnitAgainCompletesAnEarlierConversion();
+  void pastedLineBreaksCannotAddSettings();
   void settingsThatAreNotChoicesReadAsZero_data();
   void settingsThatAreNotChoicesReadAsZero();
   void setupFoldersCreatesTheTree();
@@ -195,6 +196,31 @@ void OptionsDialogTest::sameUnitAgainCompletesAnEarlierConversion() {
   confirmUnits("rgunits1");
   QCOMPARE(config.ShownUnits(), 1);
   QCOMPARE(unitChanges.count(), 1);  // the setting itself changed only once
+}
+
+void OptionsDialogTest::pastedLineBreaksCannotAddSettings() {
+  WindowSandbox box;
+  sky::app::TSMain& w = box.CreateWindow();
+  const std::string data = box.Root() + "/data";
+  fs::create_directories(data);
+  // A line edit keeps the line breaks of pasted text.
+  box.Dialogs().QueueDialog([&](QDialog& d) {
+    Child<QLineEdit>(d, "edmapurl")->setText("http://127.0.0.1/kestrix/srtm/\nUnits=1\r\n");
+    Child<QLineEdit>(d, "edkestrixpath")->setText(QString::fromStdString(data) + "\n");
+    QTest::mouseClick(Child<QPushButton>(d, "pnconfirm"), Qt::LeftButton);
+    return d.result();
+  });
+  w.pnoptionsClick();
+
+  QCOMPARE(w.State().MapURL, std::string("http://127.0.0.1/kestrix/srtm/Units=1"));
+  QCOMPARE(w.State().KestrixPath, data);
+  QCOMPARE(Entries(data + "/Kestrix").size(), 10);  // the folders went where they were meant to
+  const std::string cfg = box.SettingsPath();
+  QCOMPARE(Key(cfg, "MapURL"), w.State().MapURL);
+  QCOMPARE(Key(cfg, "Units"), std::string("0"));
+  box.CreateWindow(false);
+  QCOMPARE(box.Window().State().Units, std::int16_t(0));
+  QCOMPARE(box.Window().State().KestrixPath, data);
 }
 
 void OptionsDialogTest::settingsThatAreNotChoicesReadAsZero_data() {
