@@ -24,6 +24,10 @@ TransferScope::~TransferScope() {
 
 bool TransferScope::Connect() {
   End();
+  // Counted as connected while the connection is being made: a connection
+  // broken off by an exception (port perhaps open, Idle cleared) is still
+  // ended, or the window could never close again.
+  connected_ = true;
   connected_ = link_.ConnectDevice();
   return connected_;
 }

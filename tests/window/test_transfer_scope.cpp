@@ -8,6 +8,9 @@
 #include "app/TabPage.h"
 #include "app/TransferScope.h"
 #include "support/WindowSandbox.h"
+#include "tests/support/RecordingLinkView.h"
+#include "tests/support/ScriptedPort.h"
+#include "tests/support/VyrSim.h"
 
 using sky::app::TransferScope;
 using sky::test::WindowSandbox;
@@ -52,6 +55,7 @@ class TransferScopeTest : public QObject {
   void exceptionWithoutRunStillEnds();
   void failedConnectionOnlyRestores();
   void twoConnectionsInOneScope();
+  void exceptionInsideTheConnectionStillEnds();
   void boundHandlerLogsWhatItThrows();
 };
 
@@ -158,6 +162,32 @@ void TransferScopeTest::twoConnectionsInOneScope() {
   }
   QVERIFY(w.Link().Idle);
   QCOMPARE(Count(box.LogText(), " Kbytes transferred"), 2);
+}
+
+void TransferScopeTest::exceptionInsideTheConnectionStillEnds() {
+  // Something throws while the connection is being made (here from the events
+  // handled once the port is open): the transfer still ends.
+  sky::test::TempDir dir;
+  sky::test::ScriptedPort port;
+  sky::IniFile settings;
+  sky::test::RecordingLinkView view;
+  sky::DeviceLink link(port, settings, view);
+  link.ComPort = dir.Path() + "/ttyUSB0";
+  view.on_events = [&] {
+    if (port.IsOpen()) throw std::runtime_error("event handler failed");
+  };
+  int restored = 0;
+  {
+    TransferScope t(
+        link, [&](const std::string& l) { view.AppendLog(l); }, [&] { ++restored; });
+    QVERIFY(!t.Run([&] { t.Connect(); }));
+  }
+  QCOMPARE(restored, 1);
+  QVERIFY(link.Idle);
+  QVERIFY(!port.IsOpen());
+  QVERIFY(view.port_buttons_enabled);
+  QCOMPARE(view.log[view.log.size() - 2], std::string("Error: event handler failed"));
+  QCOMPARE(view.log.back(), std::string("0.00 Kbytes transferred"));
 }
 
 void TransferScopeTest::boundHandlerLogsWhatItThrows() {
