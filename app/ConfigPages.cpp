@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -55,6 +56,13 @@ QString ShownTextOf(const QLineEdit* edit, const TConfigAddr& row) {
   // A polar edit is read with its blanks, so an incomplete group stays
   // incomplete (and fails the encoding) instead of losing its gaps.
   return IsPolarRow(row) ? edit->displayText() : edit->text();
+}
+
+// Spin edits and lists change their value on a wheel turn; on a page that
+// scrolls they do so only once the user has clicked or tabbed into them.
+void TakeWheelOnlyWithFocus(QWidget* control, QObject* filter) {
+  control->setFocusPolicy(Qt::StrongFocus);
+  control->installEventFilter(filter);
 }
 
 void PlaceVertically(QWidget* w, int x, int width) {
@@ -159,6 +167,7 @@ QWidget* ConfigPages::BuildValueControl(const TConfigAddr& row, QWidget* line, i
       control = spin;
     }
     PlaceVertically(control, x, kSpinWidth);
+    TakeWheelOnlyWithFocus(control, this);
   } else if (row.Control == "CB") {
     auto* list = new QComboBox(line);
     list->setEditable(false);
@@ -166,6 +175,7 @@ QWidget* ConfigPages::BuildValueControl(const TConfigAddr& row, QWidget* line, i
     list->setCurrentIndex(static_cast<int>(row.Default));
     connect(list, &QComboBox::currentIndexChanged, this, &ConfigPages::UserEdit);
     PlaceVertically(list, x, kSpinWidth);
+    TakeWheelOnlyWithFocus(list, this);
     control = list;
   } else if (row.Control == "CE" || row.Control == "ED") {
     auto* edit = new QLineEdit(line);
@@ -187,6 +197,17 @@ QWidget* ConfigPages::BuildValueControl(const TConfigAddr& row, QWidget* line, i
   }
   control->setObjectName(code);
   return control;
+}
+
+bool ConfigPages::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Wheel) {
+    auto* control = qobject_cast<QWidget*>(watched);
+    if (control != nullptr && !control->hasFocus()) {
+      event->ignore();  // passed on to the scrolling page
+      return true;
+    }
+  }
+  return QObject::eventFilter(watched, event);
 }
 
 void ConfigPages::UserEdit() {

@@ -67,6 +67,12 @@ class ConfigPages : public QObject, public ConfigEditor {
   void PolarCalcClicked(const QString& code);
   void PolarDefaultClicked(const QString& code);
 
+ protected:
+  // A wheel turn over a spin edit or list that the user has not put the
+  // focus in goes on to the page, which scrolls, instead of changing the
+  // value under the pointer.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   // Raised while the program sets a control, so no edit is reported.
   class ProgramSet {

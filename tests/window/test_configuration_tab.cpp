@@ -17,6 +17,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
+#include <QWheelEvent>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -194,6 +195,7 @@ class ConfigurationTabTest : public QObject {
   void userEditsMarkUnsaved_data();
   void userEditsMarkUnsaved();
   void polarClearRestoresDefaultQuietly();
+  void wheelOverPageScrollsWithoutEditing();
   void downloadShowsEveryValue();
   void uploadWritesTheRangesAndRestarts();
   void downloadUploadKeepsEveryByte_data();
@@ -207,6 +209,8 @@ class ConfigurationTabTest : public QObject {
   void refusedFileChangesNothing();
   void saveBeforeDownloadUsesErasedImage();
   void uploadAfterStartWarnsAndSendsNothing();
+  void uploadAfterLoadSendsTheFileBytes();
+  void noInstrumentEndsQuietly();
   void incompletePolarStopsUploadBeforeSending();
   void failedTransferEndsCleanly_data();
   void failedTransferEndsCleanly();
@@ -399,6 +403,44 @@ void ConfigurationTabTest::polarClearRestoresDefaultQuietly() {
   Child<QPushButton>(*w.Configuration(), "BP3")->click();
   QCOMPARE(p3->text(), QString("0176.0343.0256"));
   QVERIFY(w.State().Saved(DataKind::Configuration));
+}
+
+// A wheel turn over a spin edit or list of a page goes on to the page (which
+// scrolls) and changes nothing; a control changes by the wheel only once the
+// user has put the focus in it.
+void ConfigurationTabTest::wheelOverPageScrollsWithoutEditing() {
+  WindowSandbox box;
+  auto& w = box.CreateWindow();
+  w.ShowTab(sky::app::TabIndex::Configuration);
+  QCoreApplication::processEvents();
+  auto& pages = Tab(w).Pages();
+  // True when the control took the turn for itself.
+  auto turn = [](QWidget* target) {
+    const QPointF at(target->width() / 2.0, target->height() / 2.0);
+    QWheelEvent down(at, target->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &down);
+    return down.isAccepted();
+  };
+  auto shown = [](QWidget* control) {
+    if (auto* list = qobject_cast<QComboBox*>(control)) return list->currentText();
+    return qobject_cast<QAbstractSpinBox*>(control)->text();
+  };
+  for (const char* code : {"CTRS", "LANG", "RDS", "VUP"}) {
+    QWidget* control = pages.FindControl(code);
+    const QString before = shown(control);
+    QVERIFY2(!turn(control), code);
+    QCOMPARE(shown(control), before);
+    QVERIFY(w.State().Saved(DataKind::Configuration));
+  }
+  // With the focus in it, the wheel steps the value: a user edit.
+  QWidget* ctrs = pages.FindControl("CTRS");
+  ctrs->setFocus();
+  QCoreApplication::processEvents();
+  QVERIFY(ctrs->hasFocus());
+  QVERIFY(turn(ctrs));
+  QCOMPARE(qobject_cast<QSpinBox*>(ctrs)->value(), 35);
+  QVERIFY(!w.State().Saved(DataKind::Configuration));
 }
 
 void ConfigurationTabTest::downloadShowsEveryValue() {
@@ -738,6 +780,74 @@ void ConfigurationTabTest::uploadAfterStartWarnsAndSendsNothing() {
                                      "from instrument or load from file."}));
   QCOMPARE(sim.ReceivedSentences().size(), std::size_t(0));
   QVERIFY(ButtonsEnabled(w));
+}
+
+void ConfigurationTabTest::uploadAfterLoadSendsTheFileBytes() {
+  WindowSandbox box;
+  auto& sim = box.StartSimulator();  // the simulator's own configuration
+  auto& w = box.CreateWindow();
+  const std::string before = sim.ConfigImage();
+  const std::string varied = VariedImage();
+  QVERIFY(before.substr(38, 2) != varied.substr(38, 2));
+  const std::string file = box.Root() + "/varied.kxc";
+  sky::WriteFileAtomic(file, sky::ConfigFileBytes(MemoryStream(varied)));
+  box.Dialogs().QueueFile(file);
+  Button(w, "pncfload")->click();
+  QVERIFY2(box.LogText().find("Loaded.") != std::string::npos, box.LogText().c_str());
+
+  Button(w, "pncfupload")->click();
+  QVERIFY2(box.LogText().find("Configuration upload finished.") != std::string::npos,
+           box.LogText().c_str());
+  const auto writes = ConfigWrites(sim.ReceivedSentences());
+  QCOMPARE(writes.size(), std::size_t(15));
+  for (std::size_t i = 0; i < writes.size(); ++i) {
+    QCOMPARE(writes[i].first, int(sky::CfBlocks[i].Offset));
+    QCOMPARE(writes[i].second, varied.substr(sky::CfBlocks[i].Offset, sky::CfBlocks[i].Length));
+  }
+  // The ranges now hold the file's bytes (38 and 39 included); every other
+  // byte of the instrument is its own.
+  const std::string after = sim.ConfigImage();
+  for (std::size_t i = 0; i < after.size(); ++i)
+    QVERIFY2(after[i] == (sky::IsWrittenBack(i) ? varied[i] : before[i]),
+             std::to_string(i).c_str());
+  QVERIFY(w.State().Saved(DataKind::Configuration));
+
+  // Two saves in a row write the same 526 bytes.
+  for (const char* name : {"/first.kxc", "/second.kxc"}) {
+    box.Dialogs().QueueFile(box.Root() + name);
+    Button(w, "pncfsave")->click();
+  }
+  QCOMPARE(sky::ReadWholeFile(box.Root() + "/first.kxc").size(), std::size_t(526));
+  QCOMPARE(sky::ReadWholeFile(box.Root() + "/second.kxc"),
+           sky::ReadWholeFile(box.Root() + "/first.kxc"));
+}
+
+// No instrument answers: the connection reports why, and each transfer only
+// re-enables its buttons, leaving the held image and the values as they were.
+void ConfigurationTabTest::noInstrumentEndsQuietly() {
+  WindowSandbox box;
+  auto& w = box.CreateWindow();
+  const std::string file = box.Root() + "/varied.kxc";
+  sky::WriteFileAtomic(file, sky::ConfigFileBytes(MemoryStream(VariedImage())));
+  box.Dialogs().QueueFile(file);
+  Button(w, "pncfload")->click();
+  const std::string held = w.State().ConfigImage.Bytes();
+  QCOMPARE(held, VariedImage());
+  w.State().Saved(DataKind::Configuration) = false;
+  for (const char* button : {"pncfdownload", "pncfupload"}) {
+    if (std::string(button) == "pncfdownload") box.Dialogs().QueueYesNo(true);
+    Button(w, button)->click();
+    const std::string log = box.LogText();
+    QVERIFY2(log.find("finished.") == std::string::npos, log.c_str());
+    QVERIFY2(log.find("Device not found.") != std::string::npos, log.c_str());
+    QVERIFY(!w.Link().Port().IsOpen());
+    QVERIFY(w.Link().Idle);
+    QVERIFY(ButtonsEnabled(w));
+    QCOMPARE(w.State().ConfigImage.Bytes(), held);
+    CompareWithImage(Tab(w), held, 0);
+    QVERIFY(!w.State().Saved(DataKind::Configuration));
+  }
+  QVERIFY(box.Dialogs().AllAnswersUsed());
 }
 
 void ConfigurationTabTest::incompletePolarStopsUploadBeforeSending() {
