@@ -8,6 +8,13 @@
 
 namespace sky::app {
 
+std::string ExecutableName() {
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  const std::string name = ec ? std::string() : exe.filename().string();
+  return name.empty() ? "skybench" : name;
+}
+
 std::string SettingsFilePath() {
   std::string folder;
   if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && *xdg != '\0') {
@@ -15,7 +22,7 @@ std::string SettingsFilePath() {
   } else {
     folder = HomeFolder() + "/.config";
   }
-  return folder + "/skybench.cfg";
+  return folder + "/" + ExecutableName() + ".cfg";
 }
 
 IniFile OpenSettings(const std::string& path) {

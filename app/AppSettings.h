@@ -11,8 +11,11 @@ namespace sky::app {
 inline constexpr const char* kSettingsSection = "Application";
 inline constexpr const char* kDefaultMapURL = "http://www.kestrix.com/kestrix/srtm/";
 
-// $XDG_CONFIG_HOME (else ~/.config) + "/skybench.cfg".
+// $XDG_CONFIG_HOME (else ~/.config) + "/" + the executable's name + ".cfg"
+// ("skybench.cfg" for the program).
 std::string SettingsFilePath();
+// The running executable's file name ("skybench").
+std::string ExecutableName();
 
 // Opens the settings file, creating the configuration folder when it is
 // missing so that the first write can be stored.

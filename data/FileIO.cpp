@@ -72,8 +72,10 @@ void WriteFileAtomic(const std::string& path, std::string_view bytes) {
   const mode_t mask = ::umask(0);
   ::umask(mask);
   ::fchmod(fd, 0666 & ~mask);
-  if (::fsync(fd) != 0 || ::close(fd) != 0) {
-    const std::string why = Reason();
+  const bool synced = ::fsync(fd) == 0;
+  std::string why = synced ? std::string() : Reason();
+  if (::close(fd) != 0 && synced) why = Reason();
+  if (!why.empty()) {
     ::unlink(tmp.c_str());
     throw FileError("Cannot write file \"" + path + "\": " + why);
   }

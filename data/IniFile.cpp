@@ -79,7 +79,11 @@ int IniFile::ReadInteger(const std::string& section, const std::string& key, int
 }
 
 bool IniFile::WriteString(const std::string& section, const std::string& key,
-                          const std::string& value) {
+                          const std::string& raw_value) {
+  // One line per key: a line break in a value must not add keys or sections.
+  std::string value;
+  for (char c : raw_value)
+    if (c != '\r' && c != '\n') value += c;
   decltype(sections_)::value_type* target = nullptr;
   for (auto& s : sections_)
     if (SameText(s.first, section)) target = &s;

@@ -24,7 +24,7 @@ class IniFile {
   // A missing key or a value that is not a whole number gives fallback.
   int ReadInteger(const std::string& section, const std::string& key, int fallback) const;
 
-  // Sets the value and writes the file. Returns false when the file could not
+  // Sets the value (line breaks left out) and writes the file. Returns false when the file could not
   // be written (the value is kept in memory).
   bool WriteString(const std::string& section, const std::string& key, const std::string& value);
   bool WriteInteger(const std::string& section, const std::string& key, int value);

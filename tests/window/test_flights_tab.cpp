@@ -354,7 +354,7 @@ void FlightsTabTest::downloadsWrappingFlightAndSavesIt() {
   sky::test::VyrSim& sim = box.StartSimulator(DemoFlights());
   sky::app::TSMain& w = box.CreateWindow();
   w.Now = [] { return DateTime::FromParts(2026, 1, 2, 3, 4, 5); };
-  const SimFlight& f = Named(sim.Flights(), "wraps 255 to 0");
+  const SimFlight f = Named(sim.Flights(), "wraps 255 to 0");
   QVERIFY(f.endBlock < f.startBlock);
   Download(box, f);
   QVERIFY2(Contains(box.LogText(), "Flight download finished."), box.LogText().c_str());
@@ -452,7 +452,7 @@ void FlightsTabTest::decodesEveryDemoFlight() {
   WindowSandbox box;
   sky::test::VyrSim& sim = box.StartSimulator(DemoFlights());
   sky::app::TSMain& w = box.CreateWindow();
-  const SimFlight& f = Named(sim.Flights(), name.toStdString());
+  const SimFlight f = Named(sim.Flights(), name.toStdString());
   const sky::app::SharedState& s = w.State();
   auto checkPoints = [&] {
     QCOMPARE(s.FlightImage.Size(), std::size_t(f.imageSize) + sky::kFlightTrailerSize);
@@ -554,7 +554,7 @@ void FlightsTabTest::igcOfDownloadedFlight() {
   WindowSandbox box;
   sky::test::VyrSim& sim = box.StartSimulator(DemoFlights());
   sky::app::TSMain& w = box.CreateWindow();
-  const SimFlight& f = Named(sim.Flights(), "normal");
+  const SimFlight f = Named(sim.Flights(), "normal");
   Download(box, f);
   QVERIFY(w.State().FromInstrument);
 

@@ -115,6 +115,8 @@ void OptionsDialogTest::confirmStoresEveryKey() {
   QCOMPARE(box.Dialogs().Texts(DialogRecord::Kind::Dialog),
            std::vector<std::string>{"sky::app::TSOptions"});
   const std::string cfg = box.SettingsPath();
+  // The settings file is named after the executable.
+  QCOMPARE(cfg, box.ConfigHome() + "/window_test_options_dialog.cfg");
   QCOMPARE(Key(cfg, "CoordFmt"), std::string("1"));
   QCOMPARE(Key(cfg, "Units"), std::string("1"));
   QCOMPARE(Key(cfg, "SpeedUnits"), std::string("1"));

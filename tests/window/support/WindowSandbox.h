@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "app/AppSettings.h"
 #include "app/MainWindow.h"
 #include "support/ScriptedDialogs.h"
 #include "tests/support/VyrSim.h"
@@ -25,7 +26,9 @@ class WindowSandbox {
   const std::string& Root() const { return dir_.Path(); }
   std::string Home() const { return Root() + "/home"; }
   std::string ConfigHome() const { return Root() + "/config"; }
-  std::string SettingsPath() const { return ConfigHome() + "/skybench.cfg"; }
+  std::string SettingsPath() const {
+    return ConfigHome() + "/" + sky::app::ExecutableName() + ".cfg";
+  }
   // Writes a settings file before the window is created.
   void WriteSettings(const std::string& text) const;
 
