@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include "data/Coordinates.h"
@@ -38,9 +39,11 @@ std::size_t FlightRecordSize(std::uint8_t header) {
 
 namespace {
 
-// Keeps `target` when the stored float is no finite number.
+// Keeps `target` when the stored float is no finite number, or one whose
+// degrees do not fit the single precision the points are kept in.
 bool TakeAngle(float stored, double& target) {
-  if (!std::isfinite(stored)) return false;
+  if (!std::isfinite(stored) || std::fabs(RadToDeg(stored)) > std::numeric_limits<float>::max())
+    return false;
   target = stored;
   return true;
 }

@@ -81,9 +81,9 @@ std::size_t FlightRecordSize(std::uint8_t header);
 // r.Kind = kFillerKind. `failed` is set to false, or to true when:
 // - fewer bytes remain than the record needs: nothing is changed and the
 //   position moves to the stream's end (never reads past it);
-// - a stored latitude or longitude is not a finite number: that value is
-//   kept from before, the rest of the record is read so the next record
-//   stays aligned.
+// - a stored latitude or longitude is not a finite number, or its degrees
+//   lie beyond single precision: that value is kept from before, the rest
+//   of the record is read so the next record stays aligned.
 void ReadFlightRecord(MemoryStream& s, FlightRecord& r, bool& failed);
 
 // ---- Track points ---------------------------------------------------------

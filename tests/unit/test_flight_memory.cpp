@@ -509,13 +509,17 @@ TEST(FlightDecoder, StatisticsOfASmallFlight) {
 }
 
 TEST(FlightDecoder, PositionThatIsNoNumberCountsOneError) {
-  Rec bad = Fix(2);
-  bad.lat = std::numeric_limits<float>::quiet_NaN();
-  const Decoded d = Decode(PackBlocks({Fix(1), bad, Fix(3)}) + kTrailer);
-  EXPECT_EQ(d.errors, 1);
-  ASSERT_EQ(d.points.size(), 3u);
-  EXPECT_EQ(d.points[1].Lat, d.points[0].Lat);
-  EXPECT_EQ(GpsTimes(d.points), Range(1, 3));
+  // No number, and numbers whose degrees lie beyond single precision.
+  for (const float lat : {std::numeric_limits<float>::quiet_NaN(), 3e38f, -1e37f}) {
+    Rec bad = Fix(2);
+    bad.lat = lat;
+    const Decoded d = Decode(PackBlocks({Fix(1), bad, Fix(3)}) + kTrailer);
+    EXPECT_EQ(d.errors, 1) << lat;
+    ASSERT_EQ(d.points.size(), 3u) << lat;
+    EXPECT_EQ(d.points[1].Lat, d.points[0].Lat) << lat;
+    EXPECT_EQ(d.points[1].IgcLat, d.points[0].IgcLat) << lat;
+    EXPECT_EQ(GpsTimes(d.points), Range(1, 3)) << lat;
+  }
 }
 
 // The decoding of the instrument's own layout (every flight from a block
