@@ -13,6 +13,7 @@
 #include "data/MapConfigEditor.h"
 #include "data/MemoryMap.h"
 #include "data/UpperHex.h"
+#include "tests/support/ConfigRows.h"
 
 namespace sky {
 namespace {
@@ -23,15 +24,7 @@ const TConfigAddr& Row(const char* code) {
   return *row;
 }
 
-// The bytes a row occupies, in offset order: two per 16-bit value.
-std::vector<int> RowBytes(const TConfigAddr& row) {
-  std::vector<int> bytes;
-  for (std::uint16_t off : ParamOffsets(row)) {
-    bytes.push_back(off);
-    if (row.Control != "ED") bytes.push_back(off + 1);
-  }
-  return bytes;
-}
+using test::RowBytes;
 
 void PutRowBytes(MemoryStream& image, const TConfigAddr& row, const std::vector<int>& values) {
   const std::vector<int> at = RowBytes(row);

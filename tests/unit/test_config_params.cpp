@@ -8,6 +8,7 @@
 
 #include "data/ConfigParams.h"
 #include "data/MemoryMap.h"
+#include "tests/support/ConfigRows.h"
 
 namespace sky {
 namespace {
@@ -19,15 +20,7 @@ std::set<std::string> CodesWhere(bool (*pred)(const TConfigAddr&)) {
   return out;
 }
 
-// Bytes a row occupies: two per 16-bit value, one per text character.
-std::vector<int> RowBytes(const TConfigAddr& row) {
-  std::vector<int> bytes;
-  for (std::uint16_t off : ParamOffsets(row)) {
-    bytes.push_back(off);
-    if (row.Control != "ED") bytes.push_back(off + 1);
-  }
-  return bytes;
-}
+using test::RowBytes;
 
 TEST(ConfigParams, KindsAndScalings) {
   EXPECT_EQ(ConfigParams.size(), 74u);
