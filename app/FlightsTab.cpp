@@ -51,19 +51,6 @@ std::string Shown(const std::string& text) {
   return out;
 }
 
-// The bytes a flight read returns for the item: from the start offset in the
-// start block to the end offset in the end block, wrapping after block 255.
-long long ExpectedFlightBytes(const TFlightListItem& item) {
-  const int last = item.EndBlock < item.StartBlock ? item.EndBlock + 256 : item.EndBlock;
-  long long size = 0;
-  for (int i = item.StartBlock; i <= last; ++i) {
-    const int first = i == item.StartBlock ? item.StartOffset : 0;
-    const int length = i == last ? item.EndOffset + 1 : kFlightBlockSize;
-    size += length - first;
-  }
-  return size;
-}
-
 // Glider type (characters 1 to 6) and glider ID (7 to 12) from a memory read
 // reply whose field 1 holds the 12 configuration bytes as hex.
 void GliderTexts(const std::string& reply, std::string& gliderType, std::string& gliderId) {
@@ -257,10 +244,13 @@ bool FlightsTab::DownloadFlight() {
       r = ReadMemory(port, 0, 0, kGliderTextOffset, kGliderTextLength, reply, Link().EventPump());
     port.Flush();
     if (!t.Succeeded(r)) return;
-    const long long expected = ExpectedFlightBytes(item);
-    if (expected > 0 && static_cast<long long>(flight.Size()) != expected)
-      throw ConversionError("The instrument sent " + std::to_string(flight.Size()) +
-                            " bytes of the flight instead of " + std::to_string(expected) + ".");
+    // More bytes than the entry implies (the length of a read inside a block
+    // taken as a byte count): the flight's own bytes come first and are kept.
+    const std::size_t received = flight.Size();
+    if (!KeepFlightBytes(flight, item))
+      throw ConversionError("The instrument sent " + std::to_string(received) +
+                            " bytes of the flight instead of " +
+                            std::to_string(FlightByteCount(item)) + ".");
     std::string gliderType, gliderId;
     GliderTexts(reply, gliderType, gliderId);
     flight.Seek(flight.Size());

@@ -25,6 +25,24 @@ FlightListEntry ReadFlightListEntry(MemoryStream& s) {
   return e;
 }
 
+std::size_t FlightByteCount(const TFlightListItem& item) {
+  const int last = item.EndBlock < item.StartBlock ? item.EndBlock + 256 : item.EndBlock;
+  long long count = 0;
+  for (int i = item.StartBlock; i <= last; ++i) {
+    const long long first = i == item.StartBlock ? item.StartOffset : 0;
+    const long long end = i == last ? item.EndOffset + 1LL : kFlightBlockSize;
+    count += end - first;
+  }
+  return count > 0 ? static_cast<std::size_t>(count) : 0;
+}
+
+bool KeepFlightBytes(MemoryStream& flight, const TFlightListItem& item) {
+  const std::size_t count = FlightByteCount(item);
+  if (flight.Size() < count) return false;
+  flight.Resize(count);
+  return true;
+}
+
 std::size_t FlightRecordSize(std::uint8_t header) {
   if (header == kFillerByte) return 1;
   switch ((header >> 4) & 3) {

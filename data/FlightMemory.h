@@ -44,6 +44,21 @@ struct FlightListEntry {
 // StreamError, leaving the position unchanged, when fewer than 14 bytes remain.
 FlightListEntry ReadFlightListEntry(MemoryStream& s);
 
+// ---- Flight bytes ---------------------------------------------------------
+
+// Bytes of the flight the item describes: from StartOffset in StartBlock to
+// EndOffset in EndBlock, block after block, wrapping after block 255, filler
+// bytes included. 0 for an item that ends before it starts inside one block.
+std::size_t FlightByteCount(const TFlightListItem& item);
+
+// The flight-block reads append whatever the instrument answers. An
+// instrument that takes the length of a read starting inside a block as a
+// byte count answers a flight inside one block up to the block end: the
+// flight's own bytes are the first FlightByteCount(item) of what arrived.
+// Cuts `flight` to them and returns true; returns false, leaving `flight`
+// unchanged, when fewer arrived.
+bool KeepFlightBytes(MemoryStream& flight, const TFlightListItem& item);
+
 // ---- Flight records -------------------------------------------------------
 
 inline constexpr std::uint8_t kFillerByte = 0xFF;

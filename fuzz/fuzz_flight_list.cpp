@@ -13,8 +13,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   while (!s.AtEnd()) {
     try {
       const sky::FlightListEntry e = sky::ReadFlightListEntry(s);
-      (void)e.Item();
-      (void)e.OffsetsInBlock();
+      // With both offsets inside a block, a flight's byte count never exceeds
+      // the whole ring of 256 blocks.
+      const std::size_t bytes = sky::FlightByteCount(e.Item());
+      if (e.OffsetsInBlock() && bytes > 256u * sky::kFlightBlockSize) __builtin_trap();
       ++entries;
     } catch (const sky::StreamError&) {
       if (size - s.Position() >= sky::kFlightListEntrySize) __builtin_trap();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "data/FlightMemory.h"
 #include "protocol/Commands.h"
 #include "protocol/HexText.h"
 #include "protocol/Sentence.h"
@@ -146,6 +147,61 @@ TEST_F(CommandsVyrSim, FlightListOfTheDemoMemory) {
   EXPECT_EQ(count, static_cast<int>(sim.Flights().size()));
   EXPECT_EQ(list.Size(), 14u * static_cast<std::size_t>(count));
 }
+
+// Every demo flight read through the flight list and the flight-block reads,
+// under each reading of the length field the instrument may have.
+class FlightDownloadVyrSim : public CommandsVyrSim,
+                             public ::testing::WithParamInterface<test::FlightLengthReading> {};
+
+TEST_P(FlightDownloadVyrSim, EveryDemoFlightKeepsExactlyItsStoredBytes) {
+  const test::FlightLengthReading reading = GetParam();
+  test::VyrSimOptions options;
+  options.extraArgs = {"--flights", "demo"};
+  options.flightLength = reading;
+  test::VyrSim sim(dir.Path(), options);
+  Open(sim);
+  const auto flights = sim.Flights();
+  int count = -1;
+  MemoryStream list;
+  ASSERT_EQ(GetFlightList(port, count, list, events), 0);
+  ASSERT_EQ(list.Size(), kFlightListEntrySize * flights.size());
+  list.Rewind();
+
+  bool insideOneBlock = false, startsMidBlock = false, wraps = false;
+  for (const test::SimFlight& f : flights) {  // the list's order: oldest first
+    SCOPED_TRACE(f.name);
+    const TFlightListItem item = ReadFlightListEntry(list).Item();
+    ASSERT_EQ(item.StartBlock, f.startBlock);
+    ASSERT_EQ(item.StartOffset, f.startOffset);
+    ASSERT_EQ(item.EndBlock, f.endBlock);
+    ASSERT_EQ(item.EndOffset, f.endOffset);
+    const bool oneBlock = f.startBlock == f.endBlock && f.startOffset != 0;
+    insideOneBlock |= oneBlock;
+    startsMidBlock |= f.startBlock != f.endBlock && f.startOffset != 0;
+    wraps |= f.endBlock < f.startBlock;
+
+    MemoryStream flight;
+    ASSERT_EQ(ReadFlightBlocks(port, flight, item.StartBlock, item.StartOffset, item.EndBlock,
+                               item.EndOffset, events),
+              0);
+    // Read as a byte count, the one read of a flight inside one block is
+    // answered up to the block end; every other read is the same either way.
+    const bool toBlockEnd = oneBlock && reading == test::FlightLengthReading::ByteCount;
+    EXPECT_EQ(flight.Size(), toBlockEnd ? std::size_t(4096 - f.startOffset) : f.image.size());
+    ASSERT_TRUE(KeepFlightBytes(flight, item));
+    EXPECT_EQ(flight.Bytes(), f.image);
+  }
+  EXPECT_TRUE(insideOneBlock);
+  EXPECT_TRUE(startsMidBlock);
+  EXPECT_TRUE(wraps);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothReadings, FlightDownloadVyrSim,
+                         ::testing::ValuesIn(test::kFlightLengthReadings), [](const auto& info) {
+                           return info.param == test::FlightLengthReading::ByteCount
+                                      ? std::string("ByteCount")
+                                      : std::string("EndPosition");
+                         });
 
 TEST_F(CommandsVyrSim, InstrumentGoneMidWrite) {
   test::VyrSimOptions options;

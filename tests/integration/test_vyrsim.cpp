@@ -483,6 +483,76 @@ TEST(VyrSim, DemoFlightsFillTheRingAsTheInstrumentDoes) {
   }
 }
 
+// A flight-ring read at a non-zero offset, under each reading of its length
+// field; the single-block demo flight lies at 2/1518 to 2/2667.
+TEST(VyrSim, FlightReadLengthIsAnEndPositionOrAByteCount) {
+  struct Case {
+    int offset, length;
+    size_t endPosition, byteCount;  // bytes answered under each reading
+  } cases[] = {
+      {1518, 2668, 1150, 4096 - 1518},  // the flight's own read
+      {1518, 100, 0, 100},              // an end before the offset / 100 bytes
+      {0, 4096, 4096, 4096},            // a whole block: the same either way
+      {0, 2668, 2668, 2668},            // from the block start: the same either way
+      {4000, 4097, 0, 96},              // beyond the block / cut at its end
+      {1518, 0, 0, 0},                  // nothing asked
+  };
+  for (FlightLengthReading reading : kFlightLengthReadings) {
+    SCOPED_TRACE(ReadingName(reading));
+    TempDir dir;
+    VyrSimOptions options;
+    options.extraArgs = {"--flights", "demo"};
+    options.flightLength = reading;
+    VyrSim sim(dir.Path(), options);
+    RawPort port(sim.DevicePath());
+    // Block 2 from the flight on: its stored bytes, then the erased rest.
+    std::string block;
+    for (const auto& f : sim.Flights())
+      if (f.startBlock == 2 && f.endBlock == 2) {
+        ASSERT_EQ(f.startOffset, 1518);
+        ASSERT_EQ(f.endOffset, 2667);
+        block = std::string(1518, '?') + f.image + std::string(4096 - 2668, '\xFF');
+      }
+    ASSERT_EQ(block.size(), 4096u);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::to_string(c.offset) + "," + std::to_string(c.length));
+      const size_t n = reading == FlightLengthReading::ByteCount ? c.byteCount : c.endPosition;
+      const std::string hex = Field1(port.Exchange("PKXFRMM,2,2," + std::to_string(c.offset) + "," +
+                                                   std::to_string(c.length)));
+      ASSERT_EQ(hex.size(), 2 * n);
+      if (c.offset >= 1518) {
+        EXPECT_EQ(hex, ToHex(block.substr(size_t(c.offset), n)));
+      }
+    }
+  }
+}
+
+TEST(VyrSim, CutsARepliesBytesAndStoresUnreadableLatitudes) {
+  TempDir dir;
+  VyrSimOptions options;
+  options.extraArgs = {"--flights",
+                       "demo",
+                       "--short-reply-on",
+                       "2",
+                       "--nan-latitude-record",
+                       "2",
+                       "--nan-latitude-record",
+                       "5"};
+  VyrSim sim(dir.Path(), options);
+  RawPort port(sim.DevicePath());
+  const auto flights = sim.Flights();
+  ASSERT_EQ(flights.size(), 5u);
+  // The normal flight starts at 247/0: record 2's latitude is at byte 23 + 5.
+  EXPECT_EQ(Field1(port.Exchange("PKXFRMM,2,247,0,23")), ToHex(flights[0].image.substr(0, 23)));
+  EXPECT_EQ(Field1(port.Exchange("PKXFRMM,2,247,0,56")), ToHex(flights[0].image.substr(0, 28)));
+  EXPECT_EQ(Field1(port.Exchange("PKXFRMM,2,247,28,32")), "0000C07F");   // NaN, little-endian
+  EXPECT_EQ(Field1(port.Exchange("PKXFRMM,2,247,97,101")), "0000C07F");  // record 5: 4 * 23 + 5
+  for (const SimFlight& f : flights) {
+    SCOPED_TRACE(f.name);
+    EXPECT_EQ(f.nanRecords, f.recordSize == 23 ? std::vector<int>({2, 5}) : std::vector<int>());
+  }
+}
+
 TEST(VyrSim, EmptyFlightMemoryHasAnEmptyList) {
   TempDir dir;
   VyrSim sim(dir.Path());

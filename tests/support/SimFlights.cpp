@@ -146,6 +146,20 @@ SimPoint ToPoint(const Json& j) {
   return p;
 }
 
+std::string FromHex(const std::string& hex) {
+  if (hex.size() % 2 != 0) throw std::runtime_error("flights JSON: odd hex text");
+  std::string bytes;
+  bytes.reserve(hex.size() / 2);
+  for (size_t i = 0; i < hex.size(); i += 2) {
+    const std::string pair = hex.substr(i, 2);
+    if (!std::isxdigit(static_cast<unsigned char>(pair[0])) ||
+        !std::isxdigit(static_cast<unsigned char>(pair[1])))
+      throw std::runtime_error("flights JSON: not hex: " + pair);
+    bytes += static_cast<char>(std::stoi(pair, nullptr, 16));
+  }
+  return bytes;
+}
+
 }  // namespace
 
 std::vector<SimFlight> ReadSimFlights(const std::string& jsonPath) {
@@ -173,6 +187,10 @@ std::vector<SimFlight> ReadSimFlights(const std::string& jsonPath) {
     flight.minBaro = f["min_baro"].Int();
     flight.maxBaro = f["max_baro"].Int();
     flight.listEntry = f["list_entry"].text;
+    flight.image = FromHex(f["image"].text);
+    if (static_cast<int>(flight.image.size()) != flight.imageSize)
+      throw std::runtime_error("flights JSON: image of " + flight.name + " is not image_size");
+    for (const Json& n : f["nan_records"].items) flight.nanRecords.push_back(n.Int());
     for (const Json& p : f["points"].items) flight.points.push_back(ToPoint(p));
     flights.push_back(std::move(flight));
   }

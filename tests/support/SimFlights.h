@@ -28,6 +28,10 @@ struct SimFlight {
   uint32_t firstTime = 0, lastTime = 0;
   int minBaro = 0, maxBaro = 0;
   std::string listEntry;  // the 14-byte flight list entry as upper-case hex
+  // The flight's bytes as stored in the ring, from its first to its last byte,
+  // block after block (filler bytes included): imageSize bytes.
+  std::string image;
+  std::vector<int> nanRecords;  // 1-based records whose stored latitude is NaN
   std::vector<SimPoint> points;
 };
 

@@ -36,6 +36,10 @@ std::string ReadAll(const std::string& path) {
 
 }  // namespace
 
+const char* ReadingName(FlightLengthReading reading) {
+  return reading == FlightLengthReading::ByteCount ? "byte count" : "end position";
+}
+
 TempDir::TempDir() {
   const char* base = std::getenv("TMPDIR");
   std::string pattern = std::string(base && *base ? base : "/tmp") + "/skybench-XXXXXX";
@@ -77,6 +81,8 @@ VyrSim::VyrSim(const std::string& folder, VyrSimOptions options) : folder_(folde
                                    options.pilot,
                                    "--exit-with-parent",
                                    "--verbose"};
+  args.push_back("--flight-length");
+  args.push_back(options.flightLength == FlightLengthReading::ByteCount ? "count" : "end");
   args.insert(args.end(), options.extraArgs.begin(), options.extraArgs.end());
   std::vector<char*> argv;
   for (auto& arg : args) argv.push_back(arg.data());

@@ -23,9 +23,20 @@ class TempDir {
   std::string path_;
 };
 
+// How the simulated instrument takes the length field of a flight-ring read
+// (memory type 2) whose offset is not 0: as the end position in the block
+// (the bytes offset to length - 1) or as a byte count (offset to
+// offset + length - 1, cut at the block end). Reads at offset 0 are the same
+// under both.
+enum class FlightLengthReading { EndPosition, ByteCount };
+inline constexpr FlightLengthReading kFlightLengthReadings[] = {FlightLengthReading::EndPosition,
+                                                                FlightLengthReading::ByteCount};
+const char* ReadingName(FlightLengthReading reading);  // "end position", "byte count"
+
 struct VyrSimOptions {
   std::string model = "VYR KT", firmware = "1.23", serial = "12345", pilot = "PILOT1";
   std::string linkName = "ttyUSB0";
+  FlightLengthReading flightLength = FlightLengthReading::EndPosition;
   std::vector<std::string> extraArgs;  // e.g. {"--silent-from", "2"} or {"--flights", "demo"}
 };
 

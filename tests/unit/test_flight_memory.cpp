@@ -181,6 +181,50 @@ TEST(FlightList, OffsetsOutsideABlockAreNoticed) {
   EXPECT_FALSE(e.OffsetsInBlock());
 }
 
+// ---- Flight bytes -----------------------------------------------------------
+
+TEST(FlightBytes, CountRunsFromTheStartOffsetToTheEndOffsetAcrossBlocks) {
+  struct Case {
+    TFlightListItem item;
+    std::size_t bytes;
+  };
+  const Case cases[] = {
+      {{0, 0, 0, 4095}, 4096},                      // one whole block
+      {{2, 1518, 2, 2667}, 1150},                   // inside one block, after another flight
+      {{7, 100, 7, 100}, 1},                        // a single byte
+      {{249, 3312, 251, 2023}, 784 + 4096 + 2024},  // starts inside a block
+      {{250, 100, 3, 99}, 3996 + 8 * 4096 + 100},   // wraps from block 255 to block 0
+      {{255, 4000, 0, 9}, 96 + 10},                 // wraps right after block 255
+      {{0, 0, 255, 4095}, 256u * 4096},             // the whole ring
+      {{5, 200, 5, 199}, 0},                        // ends before it starts
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.item.StartBlock) << "/" << c.item.StartOffset << " to "
+                                    << int(c.item.EndBlock) << "/" << c.item.EndOffset);
+    EXPECT_EQ(FlightByteCount(c.item), c.bytes);
+  }
+}
+
+TEST(FlightBytes, KeepsTheFirstBytesAndRefusesTooFew) {
+  const TFlightListItem item{2, 1518, 2, 2667};  // 1150 bytes
+  std::string ring;
+  for (int i = 0; i < 4096 - 1518; ++i) ring += static_cast<char>(i * 7 + 3);
+  struct Case {
+    std::size_t received;
+    bool kept;
+  };
+  // Exactly the flight, the rest of the block after it (a byte count read),
+  // one byte more; one byte too few, nothing at all.
+  const Case cases[] = {{1150, true}, {4096 - 1518, true}, {1151, true}, {1149, false}, {0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.received);
+    MemoryStream flight(ring.substr(0, c.received));
+    flight.Seek(c.received);
+    EXPECT_EQ(KeepFlightBytes(flight, item), c.kept);
+    EXPECT_EQ(flight.Bytes(), c.kept ? ring.substr(0, 1150) : ring.substr(0, c.received));
+  }
+}
+
 // ---- Record reader --------------------------------------------------------
 
 TEST(FlightRecord, HeaderGivesKindAndSatellites) {

@@ -34,6 +34,7 @@ using sky::app::FlightsTab;
 using sky::app::TSFList;
 using sky::app::TSIgc;
 using sky::test::DialogRecord;
+using sky::test::FlightLengthReading;
 using sky::test::SimFlight;
 using sky::test::WindowSandbox;
 
@@ -45,8 +46,11 @@ const char* const kLabels[] = {
     "lbgid",         "lbstart",    "lbstop",    "lbpoints",  "lbduration", "lbavgairspeed",
     "lbavggndspeed", "lbinterval", "lbmodel",   "lbver",     "lbsn"};
 
-sky::test::VyrSimOptions DemoFlights(std::vector<std::string> more = {}) {
+sky::test::VyrSimOptions DemoFlights(
+    std::vector<std::string> more = {},
+    FlightLengthReading reading = FlightLengthReading::EndPosition) {
   sky::test::VyrSimOptions o;
+  o.flightLength = reading;
   o.extraArgs = {"--flights", "demo"};
   for (auto& a : more) o.extraArgs.push_back(a);
   return o;
@@ -119,6 +123,7 @@ struct Rec {
   int baro, gps;
   double vario;
   int air, gnd, sats = 9;
+  bool nanLat = false;  // a stored latitude that is not a number: an unreadable record
 };
 
 void Put16(std::string& s, int v) {
@@ -131,7 +136,8 @@ std::string Record23(const Rec& r) {
   std::string s;
   s += char((r.sats - 3) & 0x0E);
   for (int i = 0; i < 4; ++i) s += char((r.time >> (8 * i)) & 0xFF);
-  const float lat = float(45.5 * M_PI / 180), lon = float(8.25 * M_PI / 180);
+  const float lat = r.nanLat ? std::nanf("") : float(45.5 * M_PI / 180);
+  const float lon = float(8.25 * M_PI / 180);
   char b[4];
   std::memcpy(b, &lat, 4);
   s.append(b, 4);
@@ -146,10 +152,19 @@ std::string Record23(const Rec& r) {
   return s;
 }
 
+std::string Trailer() {
+  return sky::MakeFlightTrailer("TYPE", "ID1", "VYR KT", "1.23", "12345", "ME");
+}
+
 std::string Image(const std::vector<Rec>& recs) {
   std::string s;
   for (const Rec& r : recs) s += Record23(r);
-  return s + sky::MakeFlightTrailer("TYPE", "ID1", "VYR KT", "1.23", "12345", "ME");
+  return s + Trailer();
+}
+
+// The trailer the simulator's defaults give a downloaded flight.
+std::string SimTrailer() {
+  return sky::MakeFlightTrailer("GLIDER", "ABC123", "VYR KT       ", "1.23", "12345", "PILOT1");
 }
 
 std::string WriteFile(WindowSandbox& box, const std::string& name, const std::string& bytes) {
@@ -206,6 +221,9 @@ class FlightsTabTest : public QObject {
   void decodesEveryDemoFlight();
   void failedDownloadKeepsShownFlight_data();
   void failedDownloadKeepsShownFlight();
+  void unreadableRecordsAreCounted_data();
+  void unreadableRecordsAreCounted();
+  void oversizedFlightFileIsRefused();
   void garbledIdentityKeepsModel();
   void igcRefusedForFlightFromFile();
   void igcOfDownloadedFlight();
@@ -362,8 +380,7 @@ void FlightsTabTest::downloadsWrappingFlightAndSavesIt() {
   // Exactly the flight's bytes, then the trailer.
   const sky::app::SharedState& s = w.State();
   QCOMPARE(s.FlightImage.Size(), std::size_t(f.imageSize) + sky::kFlightTrailerSize);
-  QCOMPARE(s.FlightImage.Bytes().substr(std::size_t(f.imageSize)),
-           sky::MakeFlightTrailer("GLIDER", "ABC123", "VYR KT       ", "1.23", "12345", "PILOT1"));
+  QCOMPARE(s.FlightImage.Bytes(), f.image + SimTrailer());
   QCOMPARE(s.TrackPoints.size(), f.points.size());
   QCOMPARE(s.TrackPoints.front().UTC, DateTime::FromGpsSeconds(f.firstTime));
   QCOMPARE(s.TrackPoints.back().UTC, DateTime::FromGpsSeconds(f.lastTime));
@@ -440,22 +457,32 @@ void FlightsTabTest::downloadsWrappingFlightAndSavesIt() {
 
 void FlightsTabTest::decodesEveryDemoFlight_data() {
   QTest::addColumn<QString>("name");
-  for (const char* n :
-       {"normal", "mid-block start", "10-byte records", "single block, kinds 0 and 1"})
-    QTest::newRow(n) << QString(n);
+  QTest::addColumn<int>("reading");
+  for (FlightLengthReading reading : sky::test::kFlightLengthReadings)
+    for (const char* n : {"normal", "mid-block start", "10-byte records", "wraps 255 to 0",
+                          "single block, kinds 0 and 1"}) {
+      const std::string row =
+          std::string(n) + ", length read as " + sky::test::ReadingName(reading);
+      QTest::newRow(row.c_str()) << QString(n) << int(reading);
+    }
 }
 
-// Each flight decodes into exactly its records: filler bytes at block ends
-// and before a flight that starts inside a block make no point.
+// Each flight arrives as exactly its stored bytes, whether the instrument
+// reads the length of a read inside a block as an end position or as a byte
+// count (a flight inside one block is then answered up to the block end),
+// and decodes into exactly its records: filler bytes at block ends and
+// before a flight that starts inside a block make no point.
 void FlightsTabTest::decodesEveryDemoFlight() {
   QFETCH(QString, name);
+  QFETCH(int, reading);
   WindowSandbox box;
-  sky::test::VyrSim& sim = box.StartSimulator(DemoFlights());
+  sky::test::VyrSim& sim = box.StartSimulator(DemoFlights({}, FlightLengthReading(reading)));
   sky::app::TSMain& w = box.CreateWindow();
   const SimFlight f = Named(sim.Flights(), name.toStdString());
   const sky::app::SharedState& s = w.State();
   auto checkPoints = [&] {
     QCOMPARE(s.FlightImage.Size(), std::size_t(f.imageSize) + sky::kFlightTrailerSize);
+    QCOMPARE(s.FlightImage.Bytes(), f.image + SimTrailer());
     QCOMPARE(s.TrackPoints.size(), f.points.size());
     for (std::size_t i = 0; i < f.points.size(); ++i) {
       QCOMPARE(s.TrackPoints[i].UTC, DateTime::FromGpsSeconds(f.points[i].time));
@@ -467,24 +494,33 @@ void FlightsTabTest::decodesEveryDemoFlight() {
   };
 
   Download(box, f);
-  QVERIFY2(Contains(box.LogText(), "Flight download finished."), box.LogText().c_str());
+  QVERIFY2(Count(Lines(box.LogText(), "\n"), "Flight download finished.") == 1,
+           box.LogText().c_str());
   checkPoints();
+  QVERIFY(s.FromInstrument);
+  QVERIFY(!s.Saved(DataKind::Flight));
 }
 
 void FlightsTabTest::failedDownloadKeepsShownFlight_data() {
   QTest::addColumn<bool>("stopAfterList");
   QTest::addColumn<QStringList>("simArgs");
-  QTest::newRow("simulator gone after the list") << true << QStringList();
+  QTest::addColumn<int>("missing");  // bytes of the flight the instrument leaves out
+  QTest::newRow("simulator gone after the list") << true << QStringList() << 0;
   // Sentences: identify twice (search, connect) and the list; then identify
   // twice (connect, pilot text) and the flight's block reads.
   QTest::newRow("no reply to the second flight block")
-      << false << QStringList({"--silent-from", "7"});
-  QTest::newRow("flight block reply not hexadecimal") << false << QStringList({"--nonhex-on", "6"});
+      << false << QStringList({"--silent-from", "7"}) << 0;
+  QTest::newRow("flight block reply not hexadecimal")
+      << false << QStringList({"--nonhex-on", "6"}) << 0;
+  // The second of the normal flight's three blocks comes with half its 4096 bytes.
+  QTest::newRow("flight block reply cut short")
+      << false << QStringList({"--short-reply-on", "7"}) << 2048;
 }
 
 void FlightsTabTest::failedDownloadKeepsShownFlight() {
   QFETCH(bool, stopAfterList);
   QFETCH(QStringList, simArgs);
+  QFETCH(int, missing);
   WindowSandbox box;
   std::vector<std::string> more;
   for (const QString& a : simArgs) more.push_back(a.toStdString());
@@ -508,6 +544,13 @@ void FlightsTabTest::failedDownloadKeepsShownFlight() {
   for (const std::string& sent : sim.ReceivedSentences()) trace += "\n> " + sent;
   QVERIFY2(!Contains(box.LogText(), "Flight download finished."), trace.c_str());
   if (!stopAfterList) QVERIFY2(Contains(trace, "PKXFRMM,2,"), trace.c_str());
+  if (missing > 0) {
+    QCOMPARE(f.name, std::string("normal"));
+    const std::string refused =
+        "Error: The instrument sent " + std::to_string(f.imageSize - missing) +
+        " bytes of the flight instead of " + std::to_string(f.imageSize) + ".";
+    QVERIFY2(Count(Lines(box.LogText(), "\n"), refused) == 1, trace.c_str());
+  }
 
   const sky::app::SharedState& s = w.State();
   QCOMPARE(s.FlightImage.Bytes(), image);
@@ -518,6 +561,95 @@ void FlightsTabTest::failedDownloadKeepsShownFlight() {
   for (const char* b : {"pnflload", "pnflsave", "pnfldownload"}) QVERIFY(Button(w, b)->isEnabled());
   QVERIFY(!w.Link().Port().IsOpen());
   QVERIFY(w.Link().Idle);
+}
+
+void FlightsTabTest::unreadableRecordsAreCounted_data() {
+  QTest::addColumn<int>("reading");
+  for (FlightLengthReading reading : sky::test::kFlightLengthReadings)
+    QTest::newRow(sky::test::ReadingName(reading)) << int(reading);
+}
+
+// Records that cannot be read (a stored latitude that is not a number) are
+// counted in the finishing line, from a file and from the instrument; the
+// flight is still shown with a point for every record.
+void FlightsTabTest::unreadableRecordsAreCounted() {
+  QFETCH(int, reading);
+  WindowSandbox box;
+  sky::test::VyrSim& sim = box.StartSimulator(DemoFlights(
+      {"--nan-latitude-record", "3", "--nan-latitude-record", "40"}, FlightLengthReading(reading)));
+  sky::app::TSMain& w = box.CreateWindow();
+  const sky::app::SharedState& s = w.State();
+
+  Rec bad{1010, 520, 530, 2.0, 32, 42};
+  bad.nanLat = true;
+  Rec alsoBad = bad;
+  alsoBad.time = 1030;
+  Load(box, WriteFile(box, "two-bad.kxf",
+                      Image({{1000, 500, 510, 1.0, 30, 40},
+                             bad,
+                             {1020, 540, 550, -1.0, 34, 44},
+                             alsoBad,
+                             {1040, 560, 570, 0.5, 36, 46}})));
+  auto lines = Lines(box.LogText(), "\n");
+  QCOMPARE(Count(lines, "Loaded from Kestrix format with 2 errors."), 1);
+  QCOMPARE(Count(lines, "Loaded from Kestrix format."), 0);
+  QCOMPARE(s.TrackPoints.size(), std::size_t(5));
+  QCOMPARE(Tab(w).LabelText("lbpoints"), std::string("Points: 4"));
+
+  // A flight inside one block: read to the block end under a byte count.
+  const SimFlight f = Named(sim.Flights(), "single block, kinds 0 and 1");
+  QCOMPARE(f.nanRecords, std::vector<int>({3, 40}));
+  Download(box, f);
+  lines = Lines(box.LogText(), "\n");
+  QVERIFY2(Count(lines, "Flight download finished. with 2 errors.") == 1, box.LogText().c_str());
+  QCOMPARE(Count(lines, "Flight download finished."), 0);
+  QCOMPARE(s.FlightImage.Bytes(), f.image + SimTrailer());
+  QCOMPARE(s.TrackPoints.size(), f.points.size());
+  QCOMPARE(s.TrackPoints.back().UTC, DateTime::FromGpsSeconds(f.lastTime));
+  QVERIFY(s.FromInstrument);
+}
+
+// A file larger than the whole flight memory and a trailer is no flight file:
+// refused with a message, the flight shown stays. One of exactly that size loads.
+void FlightsTabTest::oversizedFlightFileIsRefused() {
+  WindowSandbox box;
+  sky::app::TSMain& w = box.CreateWindow();
+  const std::string shown = Image({{1000, 500, 510, 1.0, 30, 40},
+                                   {1010, 520, 530, 2.0, 32, 42},
+                                   {1020, 540, 550, -1.0, 34, 44}});
+  Load(box, WriteFile(box, "shown.kxf", shown));
+  const auto labels = Labels(w);
+
+  // 256 blocks of 4096 bytes and the 40-byte trailer.
+  const std::size_t largest = 1048616;
+  std::string records;
+  for (std::uint32_t t = 0; t < 4; ++t)
+    records += Record23({5000 + 2 * t, 700 + int(t), 710, 0.0, 20, 25});
+  auto file = [&](std::size_t size) {
+    std::string bytes = records;
+    bytes.resize(size - sky::kFlightTrailerSize, '\xFF');
+    return bytes + Trailer();
+  };
+
+  const std::string tooLarge = WriteFile(box, "too-large.kxf", file(largest + 1));
+  Load(box, tooLarge);
+  const std::string message = "The file " + tooLarge + " is too large to be a flight file.";
+  QCOMPARE(box.Dialogs().Texts(DialogRecord::Kind::Error), std::vector<std::string>{message});
+  QVERIFY2(Count(Lines(box.LogText(), "\n"), "Error: " + message) == 1, box.LogText().c_str());
+  QVERIFY(!Contains(box.LogText(), "Loaded from Kestrix format"));
+  QCOMPARE(w.State().FlightImage.Bytes(), shown);
+  QCOMPARE(w.State().TrackPoints.size(), std::size_t(3));
+  QCOMPARE(Labels(w), labels);
+
+  box.Dialogs().Clear();
+  const std::string largestFile = file(largest);
+  Load(box, WriteFile(box, "largest.kxf", largestFile));
+  QVERIFY(box.Dialogs().Texts(DialogRecord::Kind::Error).empty());
+  QVERIFY2(Count(Lines(box.LogText(), "\n"), "Loaded from Kestrix format.") == 1,
+           box.LogText().c_str());
+  QCOMPARE(w.State().FlightImage.Bytes(), largestFile);
+  QCOMPARE(w.State().TrackPoints.size(), std::size_t(4));
+  QCOMPARE(Tab(w).LabelText("lbmaxbaro"), std::string("Max baro: 703"));
 }
 
 // A garbled second identify reply does not blank the instrument's identity

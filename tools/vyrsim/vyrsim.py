@@ -16,8 +16,11 @@ upper-case hexadecimal digits. Commands answered:
   PKXFVID                          -> $PKXFVID,KESTRIX-<model padded to 13>,<firmware>,<serial>,<pilot>
                                       (characters 9 to 21 of field 1 hold the model)
   PKXFRMM,type,page,offset,length  -> $PKXFRMM,<upper-case hex of the bytes>
-                                      for the flight ring (type 2) the length field is the end
-                                      position in the block: the bytes offset to length - 1
+                                      for the flight ring (type 2) the length field is read as
+                                      --flight-length says: "end" (default), the end position in
+                                      the block: the bytes offset to length - 1; "count", a byte
+                                      count: the bytes offset to offset + length - 1, cut at the
+                                      block end
                                       a request out of range or malformed -> $PKXFRMM,  (empty field 1)
   PKXFWMM,type,page,offset,count,hex -> $PKXFWMM,OK   (the bytes are written)
                                       a write out of range or malformed  -> $PKXFWMM,ERR (nothing written)
@@ -42,12 +45,16 @@ Demo flights (--flights demo), oldest first, as block/offset of the first and la
   4  23-byte records wrapping from block 255 to block 0, 255/0 to 2/1517
   5  23-byte records of kinds 0 and 1 inside one block, 2/1518 to 2/2667
 Full blocks end with filler bytes 0xFF (178 records of 23 bytes + 2, 409 of 10 bytes + 6);
-the rest of the ring is erased (0xFF).
+the rest of the ring is erased (0xFF). --nan-latitude-record N stores a latitude that is not a
+number (NaN) in record N of every demo flight of 23-byte records.
 
 --flights-json writes {"flights": [...]} with, per flight: name, start_block, start_offset,
-end_block, end_offset, blocks (visited in order), image_size (bytes a flight read returns),
+end_block, end_offset, blocks (visited in order), image_size (bytes from the flight's first
+to its last byte: what a flight read returns when the length is an end position),
 filler_bytes, records, record_size, first_time, last_time (seconds since 1980-01-06),
-min_baro, max_baro, list_entry (the 14-byte flight list entry in hex) and points: time, kind,
+min_baro, max_baro, list_entry (the 14-byte flight list entry in hex), image (the flight's
+bytes from its first to its last byte in the ring, block after block, in hex), nan_records
+(1-based numbers of the records whose latitude is NaN) and points: time, kind,
 sats, baro, vario (m/s), airspeed, and for 23-byte records lat, lon (degrees), lat_rad,
 lon_rad (the stored float32 values), gps_alt, groundspeed, track; alt is the GPS altitude
 (the barometric one for 10-byte records, whose lat and lon are null).
@@ -209,8 +216,13 @@ def gps_seconds(year, month, day, hour, minute):
     return calendar.timegm((year, month, day, hour, minute, 0, 0, 0, 0)) - GPS_EPOCH_UNIX
 
 
-def build_demo_flights(ring):
-    """Fills the ring and returns the flight descriptions, oldest first."""
+NAN_FLOAT32 = struct.pack("<f", float("nan"))
+
+
+def build_demo_flights(ring, nan_records=()):
+    """Fills the ring and returns the flight descriptions, oldest first. Records whose
+    1-based number is in nan_records store a latitude that is not a number (23-byte
+    records only; the points describe the intended values)."""
     plans = [
         # name, kind, record size, records, start block, start offset, date, interval, base alt
         ("normal", 0, 23, 500, 247, 0, (2024, 7, 12, 10, 5), 2, 1180),
@@ -224,17 +236,22 @@ def build_demo_flights(ring):
     for seed, (name, kind, size, count, block, offset, date, interval, alt) in enumerate(plans):
         points = make_points(count, kind, gps_seconds(*date), interval, alt, seed)
         records = [encode_record(p, size) for p in points]
+        damaged = sorted(n for n in set(nan_records) if size == 23 and 1 <= n <= count)
+        for n in damaged:
+            records[n - 1] = records[n - 1][:5] + NAN_FLOAT32 + records[n - 1][9:]
         start, end = writer.write(block, offset, records, size)
         # the bytes a flight read returns: start to end, block after block, fillers included
         blocks = []
         b = start[0]
         last = end[0] if end[0] >= start[0] else end[0] + RING_BLOCKS
-        image_size = 0
+        image = b""
         for i in range(start[0], last + 1):
             first_offset = start[1] if i == start[0] else 0
             length = end[1] + 1 if i == last else PAGE_SIZE
-            image_size += length - first_offset
+            base = (i % RING_BLOCKS) * PAGE_SIZE
+            image += bytes(ring[base + first_offset:base + length])
             blocks.append(i % RING_BLOCKS)
+        image_size = len(image)
         flights.append({
             "name": name,
             "start_block": start[0], "start_offset": start[1],
@@ -248,6 +265,8 @@ def build_demo_flights(ring):
             "last_time": points[-1]["time"],
             "min_baro": min(p["baro"] for p in points),
             "max_baro": max(p["baro"] for p in points),
+            "image": image.hex().upper(),
+            "nan_records": damaged,
             "points": [describe_point(p, size) for p in points],
         })
     for flight in flights:
@@ -303,7 +322,7 @@ class Instrument:
         self.ring = bytearray(b"\xff" * (RING_BLOCKS * PAGE_SIZE))
         self.flights = []
         if args.flights == "demo":
-            self.flights = build_demo_flights(self.ring)
+            self.flights = build_demo_flights(self.ring, args.nan_latitude_record)
         self.restarts = 0
 
     def page(self, number):
@@ -328,10 +347,15 @@ class Instrument:
         area = self.area(kind, page)
         if area is None:
             return None
-        if kind == 2:
-            # Flight blocks: the length field is where the read ends in the
-            # block (exclusive), so a read from a flight's start offset asks
-            # for 4096 (to the block end) or for the end offset + 1.
+        if kind == 2 and self.args.flight_length == "count":
+            # Flight blocks, length read as a byte count: from the offset on,
+            # cut at the block end. A flight inside one block asked for with
+            # the end offset + 1 is then answered up to the block end.
+            end = min(offset + length, len(area))
+        elif kind == 2:
+            # Flight blocks, length read as the end position in the block
+            # (exclusive): a read from a flight's start offset asks for 4096
+            # (to the block end) or for the end offset + 1.
             end = length
         else:
             end = offset + length
@@ -554,6 +578,11 @@ class Simulator:
             else:
                 parts.append("ZZ")
             body = ",".join(parts)
+        if n in a.short_reply_on:
+            parts = body.split(",")
+            if len(parts) > 1:
+                parts[1] = parts[1][:len(parts[1]) // 4 * 2]  # the first half of the bytes
+            body = ",".join(parts)
         mark = checksum(body)
         if n in a.bad_checksum_on:
             mark = "%02X" % (int(mark, 16) ^ 0x5A)
@@ -613,6 +642,13 @@ def sentence_number(text):
     return value
 
 
+def record_number(text):
+    value = int(text)
+    if value < 1:
+        raise argparse.ArgumentTypeError("record numbers start at 1")
+    return value
+
+
 def parse_args(argv):
     parser = argparse.ArgumentParser(
         prog="vyrsim.py",
@@ -640,6 +676,15 @@ def parse_args(argv):
                         "mid-block, 10-byte records, wrapping from block 255 to 0, one block)")
     parser.add_argument("--flights-json", metavar="FILE",
                         help="write a JSON description of the flights in memory to FILE")
+    parser.add_argument("--flight-length", choices=["end", "count"], default="end",
+                        help="how a flight-ring read (memory type 2) takes its length field: end "
+                        "(default), the end position in the block, so a read answers offset to "
+                        "length - 1; count, a byte count, so a read answers offset to offset + "
+                        "length - 1, cut at the block end")
+    parser.add_argument("--nan-latitude-record", type=record_number, action="append",
+                        default=[], metavar="N",
+                        help="record N (1-based) of every demo flight of 23-byte records stores "
+                        "a latitude that is not a number (repeatable)")
     parser.add_argument("--bad-checksum-on", type=sentence_number, action="append", default=[],
                         metavar="N", help="reply to sentence N with a wrong checksum (repeatable)")
     parser.add_argument("--lowercase-checksum-on", type=sentence_number, action="append",
@@ -650,6 +695,9 @@ def parse_args(argv):
                         help="no reply to sentence N and all after it")
     parser.add_argument("--nonhex-on", type=sentence_number, action="append", default=[],
                         metavar="N", help="reply to sentence N with field 1 = ZZ (repeatable)")
+    parser.add_argument("--short-reply-on", type=sentence_number, action="append", default=[],
+                        metavar="N", help="reply to sentence N with only the first half of the "
+                        "bytes in field 1 (repeatable)")
     parser.add_argument("--stall-on", type=sentence_number, action="append", default=[],
                         metavar="N", help="wait --stall-seconds before replying to sentence N "
                         "(repeatable)")
