@@ -364,7 +364,7 @@ TEST(FlightDecoder, ShortRecordsKeepThePositionOfTheLastFullRecord) {
     EXPECT_EQ(d.points[i].GndSpeed, 42) << i;
     EXPECT_EQ(d.points[i].Track, 180) << i;
     EXPECT_EQ(d.points[i].AltGPS, 1500) << i;
-    EXPECT_EQ(d.points[i].IgcLat, FormatIgcCoord(kLatitude, lat)) << i;
+    EXPECT_EQ(d.points[i].IgcLat, "4548001N") << i;  // 45.800022 degrees: 48.0013 minutes
   }
   EXPECT_EQ(d.points[4].AltBaro, end.baro);
   // Kind 3 carries only its time and satellites; the rest repeats.
