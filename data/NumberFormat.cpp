@@ -1,7 +1,7 @@
 #include "data/NumberFormat.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <vector>
 
 namespace sky {
@@ -21,9 +21,12 @@ struct Digits {
 
 Digits RoundDigits(double value, int decimals) {
   // Enough extra digits that truncating at decimals + 1 is exact in practice.
+  // to_chars writes "." whatever the C locale says (printf would write the
+  // locale's mark, a comma in many).
   std::vector<char> buf(400 + decimals + 32);
-  std::snprintf(buf.data(), buf.size(), "%.*f", decimals + 25, std::fabs(value));
-  std::string text(buf.data());
+  const auto written = std::to_chars(buf.data(), buf.data() + buf.size(), std::fabs(value),
+                                     std::chars_format::fixed, decimals + 25);
+  std::string text(buf.data(), written.ptr);
   const std::size_t dot = text.find('.');
   std::string integer = text.substr(0, dot);
   std::string fraction = text.substr(dot + 1);
@@ -125,8 +128,9 @@ std::string FormatGeneral(double value, int significant) {
   if (!std::isfinite(value)) return std::isnan(value) ? "NAN" : (value > 0 ? "INF" : "-INF");
   if (value == 0) return "0";
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*e", significant - 1, value);
-  std::string text(buf);
+  const auto written =
+      std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, significant - 1);
+  std::string text(buf, written.ptr);
   const bool negative = text[0] == '-';
   if (negative) text.erase(0, 1);
   const std::size_t e = text.find('e');

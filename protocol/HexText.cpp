@@ -1,5 +1,7 @@
 #include "protocol/HexText.h"
 
+#include <utility>
+
 #include "data/Errors.h"
 
 namespace sky {
@@ -49,14 +51,17 @@ void HexToStream(const std::string& text, MemoryStream& stream) {
 }
 
 void HexToString(const std::string& text, std::string& out) {
-  out.clear();
+  // Converted aside and handed over whole: a bad pair leaves out as it was.
+  std::string chars;
+  chars.reserve(text.size() / 2);
   for (std::size_t i = 0; i + 1 < text.size(); i += 2) {
     const int hi = DigitValue(text[i], true);
     const int lo = DigitValue(text[i + 1], true);
     if (hi < 0 || lo < 0)
       throw ConversionError("'$" + text.substr(i, 2) + "' is not a valid integer value");
-    out += static_cast<char>(hi * 16 + lo);
+    chars += static_cast<char>(hi * 16 + lo);
   }
+  out = std::move(chars);
 }
 
 std::string HexToString(const std::string& text) {

@@ -22,7 +22,7 @@ std::uint8_t HexByte(const std::string& pair);
 
 // Each whole pair (either letter case) becomes the character of that code; an
 // odd last character is ignored; a pair that is no hex number raises
-// ConversionError.
+// ConversionError and leaves out unchanged.
 void HexToString(const std::string& text, std::string& out);
 std::string HexToString(const std::string& text);
 

@@ -1,10 +1,24 @@
 #include "tests/support/ScriptedPort.h"
 
-#include "protocol/Sentence.h"
+#include <cstdio>
 
 namespace sky::test {
 
-std::string ReplyLine(const std::string& body) { return "$" + body + "*" + SentenceChecksum(body); }
+std::string XorChecksum(const std::string& body) {
+  unsigned sum = 0;
+  for (const unsigned char c : body) sum ^= c;
+  char text[3];
+  std::snprintf(text, sizeof text, "%02X", sum);
+  return text;
+}
+
+std::string ReplyLine(const std::string& body) { return "$" + body + "*" + XorChecksum(body); }
+
+bool WellFormedSentence(const std::string& line) {
+  const std::size_t star = line.rfind('*');
+  return line.size() > 1 && line[0] == '$' && star != std::string::npos &&
+         line.substr(star + 1) == XorChecksum(line.substr(1, star - 1));
+}
 
 void ScriptedPort::AddReply(const std::string& line, const std::string& device) {
   Queue(device).push_back({line, 0});

@@ -13,8 +13,16 @@
 
 namespace sky::test {
 
+// The exclusive or of the body's bytes as two upper-case hex digits, worked
+// out here on its own so that a reply made for a test never shares a fault
+// with the checksum code under test.
+std::string XorChecksum(const std::string& body);
+
 // "$" + body + "*" + checksum, without CR LF: a well-formed reply line.
 std::string ReplyLine(const std::string& body);
+
+// True when the line is "$" + body + "*" + XorChecksum(body).
+bool WellFormedSentence(const std::string& line);
 
 class ScriptedPort : public SerialPort {
  public:

@@ -11,6 +11,7 @@ namespace {
 
 using test::ReplyLine;
 using test::ScriptedPort;
+using test::WellFormedSentence;
 
 std::string PadHex(int byte) {
   char text[3];
@@ -37,7 +38,7 @@ class Commands : public ::testing::Test {
   std::vector<std::string> Bodies() const {
     std::vector<std::string> bodies;
     for (const auto& s : port.Sentences()) {
-      EXPECT_TRUE(VerifySentenceChecksum(s)) << s;
+      EXPECT_TRUE(WellFormedSentence(s)) << s;
       bodies.push_back(Body(s));
     }
     return bodies;
@@ -94,15 +95,13 @@ TEST_F(Commands, IdentifyReplies) {
 }
 
 TEST_F(Commands, ChecksumInLowerCaseIsRejected) {
-  std::string line = ReplyLine("PKXFVID,KESTRIX-VYR KT,1.23,1,PILOT");  // 3A
-  const std::string sum = line.substr(line.size() - 2);
-  std::string lower = sum;
-  for (auto& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-  ASSERT_NE(sum, lower);
-  port.AddReply(line.substr(0, line.size() - 2) + lower);
+  port.AddReply("$PKXFVID,KESTRIX-VYR KT,1.23,1,PILOT*3a");
+  port.AddReply("$PKXFVID,KESTRIX-VYR KT,1.23,1,PILOT*3A");
   std::string m, f, s, p;
   bool found = false;
   EXPECT_EQ(GetVersionId(port, m, f, s, p, found), -10099);
+  EXPECT_EQ(GetVersionId(port, m, f, s, p, found), 0);  // the same reply in upper case
+  EXPECT_TRUE(found);
 }
 
 TEST_F(Commands, ClosedPortSendsNothing) {
@@ -211,24 +210,22 @@ TEST_F(Commands, WriteOf222HexCharactersSendsTwoSentences) {
 }
 
 TEST_F(Commands, WriteOf1446BytesSendsFourteenChunks) {
-  std::string bytes;
-  for (int i = 0; i < 1446; ++i) bytes += static_cast<char>(i * 7);
-  MemoryStream image(bytes);
-  const std::string hex = StreamToHex(image);
+  std::string hex;
+  for (int i = 0; i < 1446; ++i) hex += PadHex(i * 7);
   for (int i = 0; i < 14; ++i) port.AddSentenceReply("PKXFWMM,OK");
   ASSERT_EQ(WriteMemory(port, 0, 0, 0, hex, {}), 0);
   const auto bodies = Bodies();
   ASSERT_EQ(bodies.size(), 14u);
-  MemoryStream written;
+  std::string written;
   for (int i = 0; i < 14; ++i) {
     const auto fields = SplitSentence(port.Sentences()[static_cast<std::size_t>(i)]);
     ASSERT_EQ(fields.size(), 6u);
     EXPECT_EQ(fields[3], std::to_string(110 * i));
     EXPECT_EQ(fields[4], i < 13 ? "110" : "16");
-    written.Seek(static_cast<std::size_t>(110 * i));
-    HexToStream(fields[5], written);
+    EXPECT_EQ(fields[5], hex.substr(static_cast<std::size_t>(220 * i), 220)) << "chunk " << i;
+    written += fields[5];
   }
-  EXPECT_EQ(written.Bytes(), bytes);
+  EXPECT_EQ(written, hex);
 }
 
 TEST_F(Commands, WriteRefusalsAndFailures) {
@@ -290,8 +287,9 @@ TEST_F(Commands, ResetSendsRestart) {
 
 TEST_F(Commands, FlightListAppendsEntriesAtThePosition) {
   const std::string entries(28, '\x5A');
-  MemoryStream encoded(entries);
-  port.AddSentenceReply("PKXFFLL,2," + StreamToHex(encoded));
+  std::string hex;
+  for (int i = 0; i < 28; ++i) hex += "5A";
+  port.AddSentenceReply("PKXFFLL,2," + hex);
   MemoryStream stream(std::string("\x01\x02", 2));
   stream.Seek(2);
   int count = -1;
@@ -348,8 +346,9 @@ TEST_F(Commands, NonNumericFlightCountNamesTheText) {
 }
 
 std::string BlockReply(char fill, std::size_t bytes) {
-  MemoryStream s(std::string(bytes, fill));
-  return ReplyLine("PKXFRMM," + StreamToHex(s));
+  std::string hex;
+  for (std::size_t i = 0; i < bytes; ++i) hex += PadHex(fill);
+  return ReplyLine("PKXFRMM," + hex);
 }
 
 TEST_F(Commands, WrappingFlightReadSendsTenSentences) {

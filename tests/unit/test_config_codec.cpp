@@ -13,7 +13,7 @@
 #include "data/MapConfigEditor.h"
 #include "data/MemoryMap.h"
 #include "data/UpperHex.h"
-#include "tests/support/ConfigRows.h"
+#include "tests/support/ConfigGolden.h"
 
 namespace sky {
 namespace {
@@ -24,10 +24,13 @@ const TConfigAddr& Row(const char* code) {
   return *row;
 }
 
-using test::RowBytes;
+using test::GoldenRowBytes;
+
+// The bytes of a row are placed and read at the offsets written out in
+// tests/support/ConfigGolden.h, never at those of our own table.
 
 void PutRowBytes(MemoryStream& image, const TConfigAddr& row, const std::vector<int>& values) {
-  const std::vector<int> at = RowBytes(row);
+  const std::vector<int> at = GoldenRowBytes(row.Code);
   ASSERT_EQ(at.size(), values.size()) << row.Code;
   std::string bytes = image.Bytes();
   for (std::size_t i = 0; i < at.size(); ++i) bytes[at[i]] = static_cast<char>(values[i]);
@@ -36,7 +39,8 @@ void PutRowBytes(MemoryStream& image, const TConfigAddr& row, const std::vector<
 
 std::vector<int> GetRowBytes(const MemoryStream& image, const TConfigAddr& row) {
   std::vector<int> out;
-  for (int at : RowBytes(row)) out.push_back(static_cast<std::uint8_t>(image.Bytes().at(at)));
+  for (int at : GoldenRowBytes(row.Code))
+    out.push_back(static_cast<std::uint8_t>(image.Bytes().at(at)));
   return out;
 }
 
@@ -94,6 +98,8 @@ TEST(ConfigImageCodec, GoldenBytes) {
       {"PILO", 0, kEncode, {'A', 'B', 'C', 'D', ' ', ' '}, std::string("ABCD"), "ABCD  "},
       {"GID", 0, kBoth, {'I', '-', 'A', 'B', 'C', 'D'}, std::string("I-ABCD")},
       {"GTYP", 0, kDecode, {'X', 0xFF, 'Y', 0xFF, 0xFF, 0xFF}, std::string("X Y   ")},
+      {"GTYP", 0, kBoth, {'G', 'L', 'I', 'D', 'E', 'R'}, std::string("GLIDER")},  // 242 to 247
+      {"PILO", 0, kBoth, {'P', 'I', 'L', 'O', 'T', '1'}, std::string("PILOT1")},  // 32 to 37
   };
   for (const GoldenCase& c : cases) {
     const TConfigAddr& row = Row(c.code);
@@ -167,7 +173,7 @@ TEST(ConfigImageCodec, EncodeKeepsForeignBytesAndGrowsAnEmptyImage) {
   ASSERT_EQ(image.Size(), ConfigReadLength);
   std::vector<bool> owned(ConfigReadLength, false);
   for (const TConfigAddr& row : ConfigParams)
-    for (int b : RowBytes(row)) owned[b] = true;
+    for (int b : GoldenRowBytes(row.Code)) owned[b] = true;
   for (std::size_t i = 0; i < bytes.size(); ++i)
     if (!owned[i]) {
       EXPECT_EQ(image.Bytes()[i], bytes[i]) << "byte " << i;
@@ -297,8 +303,7 @@ std::vector<bool> FillRandomImage(std::mt19937& rng, std::string& bytes) {
   for (char& b : bytes) b = static_cast<char>(rng());
   std::vector<bool> kept(bytes.size(), true);
   for (const TConfigAddr& row : ConfigParams) {
-    const std::vector<std::uint16_t> offsets = ParamOffsets(row);
-    for (std::uint16_t off : offsets) {
+    for (const int off : test::GoldenRow(row.Code).Offsets) {
       const int choice = static_cast<int>(rng() % 4);
       if (row.Control == "ED") {
         if (choice == 0) bytes[off] = '\xFF';
@@ -412,13 +417,18 @@ TEST(ConfigUploadBlocks, FifteenRangesInTableOrder) {
   ASSERT_EQ(blocks.size(), 15u);
   std::size_t total = 0;
   for (std::size_t i = 0; i < blocks.size(); ++i) {
-    EXPECT_EQ(blocks[i].first, CfBlocks[i].Offset);
-    EXPECT_EQ(blocks[i].second,
-              UpperHex(std::string_view(bytes).substr(CfBlocks[i].Offset, CfBlocks[i].Length)));
+    const test::GoldenRange& range = test::kGoldenUploadRanges[i];
+    EXPECT_EQ(blocks[i].first, range.Offset);
+    std::string hex;  // the range's bytes as upper-case hex, written out here
+    for (int at = range.Offset; at < range.Offset + range.Length; ++at) {
+      const auto b = static_cast<std::uint8_t>(bytes[static_cast<std::size_t>(at)]);
+      hex += "0123456789ABCDEF"[b >> 4];
+      hex += "0123456789ABCDEF"[b & 0x0F];
+    }
+    EXPECT_EQ(blocks[i].second, hex) << "range " << i + 1;
     total += blocks[i].second.size() / 2;
   }
   EXPECT_EQ(total, 170u);
-  EXPECT_EQ(blocks[0].second.substr(0, 4), UpperHex(bytes.substr(4, 2)));
   EXPECT_EQ(UpperHex(std::string("\x00\x0a\xff\x9B", 4)), "000AFF9B");
   EXPECT_THROW(ConfigUploadBlocks(MemoryStream(std::string(273, '\0'))), StreamError);
 }

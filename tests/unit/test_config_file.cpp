@@ -156,8 +156,12 @@ TEST_F(ConfigFileTest, LoadedImageShowsItsValues) {
   const std::string path = Path("values.kxc");
   SaveConfigFile(path, image);
 
+  // The loaded bytes: CTRS 61 high byte first at 26, the padded name at 32.
+  const std::string loaded = LoadConfigFile(path);
+  EXPECT_EQ(loaded.substr(26, 2), std::string("\x00\x3D", 2));
+  EXPECT_EQ(loaded.substr(32, 6), "MARIO ");
   MapConfigEditor shown;
-  DecodeConfigImage(MemoryStream(LoadConfigFile(path)), shown, 0);
+  DecodeConfigImage(MemoryStream(loaded), shown, 0);
   EXPECT_EQ(shown.GetValue("CTRS"), 61.0);
   EXPECT_EQ(shown.GetText("PILO"), "MARIO ");
 }

@@ -8,7 +8,7 @@
 
 #include "data/ConfigParams.h"
 #include "data/MemoryMap.h"
-#include "tests/support/ConfigRows.h"
+#include "tests/support/ConfigGolden.h"
 
 namespace sky {
 namespace {
@@ -20,7 +20,39 @@ std::set<std::string> CodesWhere(bool (*pred)(const TConfigAddr&)) {
   return out;
 }
 
-using test::RowBytes;
+using test::GoldenRowBytes;
+using test::kGoldenParams;
+using test::kGoldenUploadRanges;
+
+// Every row as the instrument lays it out, field by field, against the table
+// written out by hand in tests/support/ConfigGolden.h.
+TEST(ConfigParams, EveryRowAsTheInstrumentLaysItOut) {
+  ASSERT_EQ(kGoldenParams.size(), 74u);
+  ASSERT_EQ(ConfigParams.size(), kGoldenParams.size());
+  for (std::size_t i = 0; i < ConfigParams.size(); ++i) {
+    const TConfigAddr& row = ConfigParams[i];
+    const test::GoldenParam& want = kGoldenParams[i];
+    SCOPED_TRACE("row " + std::to_string(i) + " " + want.Code);
+    EXPECT_EQ(row.Id, want.Id);
+    EXPECT_EQ(row.Code, want.Code);
+    EXPECT_EQ(row.Caption, want.Caption);
+    std::vector<int> offsets;
+    for (std::uint16_t off : ParamOffsets(row)) offsets.push_back(off);
+    EXPECT_EQ(offsets, want.Offsets);
+    std::string offsetText;
+    for (int off : want.Offsets)
+      offsetText += (offsetText.empty() ? "" : ", ") + std::to_string(off);
+    EXPECT_EQ(row.Offsets, offsetText);
+    EXPECT_EQ(row.ValueType, want.ValueType);
+    EXPECT_EQ(row.Min, static_cast<float>(want.Min));
+    EXPECT_EQ(row.Max, static_cast<float>(want.Max));
+    EXPECT_EQ(row.Default, static_cast<float>(want.Default));
+    EXPECT_EQ(row.Control, want.Control);
+    EXPECT_EQ(row.Items, want.Items);
+    EXPECT_EQ(row.UnitText, want.UnitText);
+    EXPECT_EQ(ParamScale(row), test::GoldenScale(want));
+  }
+}
 
 TEST(ConfigParams, KindsAndScalings) {
   EXPECT_EQ(ConfigParams.size(), 74u);
@@ -142,7 +174,7 @@ TEST(ConfigParams, OffsetsLayTheImageOut) {
     const auto offsets = ParamOffsets(row);
     const std::size_t expected = row.Control == "CE" ? 3 : row.Control == "ED" ? 6 : 1;
     EXPECT_EQ(offsets.size(), expected) << row.Code;
-    for (int b : RowBytes(row)) {
+    for (int b : GoldenRowBytes(row.Code)) {
       const auto [it, fresh] = owner.emplace(b, std::string(row.Code));
       EXPECT_TRUE(fresh) << "byte " << b << " of " << row.Code << " also belongs to " << it->second;
       lowest = std::min(lowest, b);
@@ -162,8 +194,8 @@ TEST(ConfigParams, OffsetsLayTheImageOut) {
   for (const auto& [byte, code] : owner)
     EXPECT_EQ(IsWrittenBack(byte), code != "TECM" && code != "THEA") << byte << " " << code;
   std::vector<int> unowned;
-  for (const TCfBlock& b : CfBlocks)
-    for (int i = b.Offset; i < b.Offset + b.Length; ++i)
+  for (const test::GoldenRange& r : kGoldenUploadRanges)
+    for (int i = r.Offset; i < r.Offset + r.Length; ++i)
       if (!owner.count(i)) unowned.push_back(i);
   EXPECT_EQ(unowned, (std::vector<int>{38, 39}));
 }
@@ -178,6 +210,15 @@ TEST(ConfigParams, UnitCaptions) {
        {Case{"*/s", 0, "mt/s"}, Case{"*/s", 1, "ft/s"}, Case{"*", 1, "ft"}, Case{"mt", 1, "mt"},
         Case{"sec.", 0, "sec."}, Case{"", 1, ""}, Case{"%", 0, "%"}})
     EXPECT_EQ(UnitCaption(c.text, c.units), c.shown) << c.text << " " << c.units;
+}
+
+TEST(MemoryMap, UploadRangesAsTheInstrumentTakesThem) {
+  ASSERT_EQ(CfBlocks.size(), kGoldenUploadRanges.size());
+  for (std::size_t i = 0; i < CfBlocks.size(); ++i) {
+    EXPECT_EQ(CfBlocks[i].Offset, kGoldenUploadRanges[i].Offset) << "range " << i + 1;
+    EXPECT_EQ(CfBlocks[i].Length, kGoldenUploadRanges[i].Length) << "range " << i + 1;
+  }
+  for (int b = 0; b < 510; ++b) EXPECT_EQ(IsWrittenBack(b), test::GoldenWrittenBack(b)) << b;
 }
 
 TEST(MemoryMap, PagesAndBlocks) {

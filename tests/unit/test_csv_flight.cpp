@@ -85,7 +85,9 @@ TEST(CsvFlight, SaveWritesTheTextAndRefusesAFlightWithoutPoints) {
   const std::string path = dir.Path() + "/flight.csv";
   const TrackPointList two = {ExamplePoint(), ExamplePoint()};
   SaveCsvFlight(path, two);
-  EXPECT_EQ(ReadWholeFile(path), CsvFlightText(two));
+  const std::string written =
+      std::string(kHeader) + "7;\"2015-07-21 10:05:33\";45.5;-7.25;1234;-12;+01.50;35;0;270\n";
+  EXPECT_EQ(ReadWholeFile(path), written);
 
   // Refused: the file already there stays as it was.
   for (const TrackPointList& few : {TrackPointList{}, TrackPointList{ExamplePoint()}}) {
@@ -95,7 +97,7 @@ TEST(CsvFlight, SaveWritesTheTextAndRefusesAFlightWithoutPoints) {
     } catch (const FileError& e) {
       EXPECT_STREQ(e.what(), "The flight has no points to export.");
     }
-    EXPECT_EQ(ReadWholeFile(path), CsvFlightText(two));
+    EXPECT_EQ(ReadWholeFile(path), written);
   }
   const std::string fresh = dir.Path() + "/none.csv";
   EXPECT_THROW(SaveCsvFlight(fresh, {}), FileError);

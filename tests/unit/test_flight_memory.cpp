@@ -122,12 +122,20 @@ Decoded Decode(const std::string& image) {
   return d;
 }
 
+// The GPS epoch, 1980-01-06 00:00:00, in seconds from the zero date-time
+// 1899-12-30: 25569 days to 1970-01-01, then 10 years with the leap days of
+// 1972 and 1976 (3652 days) and 5 more days, 29226 days of 86400 s.
+constexpr std::int64_t kGpsEpochSeconds = 29226LL * 86400;
+
+// The instrument's time of each point, counted back from its date-time.
 std::vector<std::uint32_t> GpsTimes(const TrackPointList& points) {
   std::vector<std::uint32_t> out;
   for (const auto& p : points)
-    out.push_back(static_cast<std::uint32_t>(p.UTC - DateTime::GpsEpoch()));
+    out.push_back(static_cast<std::uint32_t>(p.UTC.Seconds() - kGpsEpochSeconds));
   return out;
 }
+
+std::string Text(const DateTime& t) { return t.Format("yyyy-mm-dd hh:nn:ss"); }
 
 std::vector<std::uint32_t> Range(std::uint32_t first, std::uint32_t count) {
   std::vector<std::uint32_t> out;
@@ -400,7 +408,7 @@ TEST(FlightDecoder, ShortRecordsKeepThePositionOfTheLastFullRecord) {
     EXPECT_EQ(d.points[i].GndSpeed, 42) << i;
     EXPECT_EQ(d.points[i].Track, 180) << i;
     EXPECT_EQ(d.points[i].AltGPS, 1500) << i;
-    EXPECT_EQ(d.points[i].IgcLat, FormatIgcCoord(kLatitude, lat)) << i;
+    EXPECT_EQ(d.points[i].IgcLat, "4548001N") << i;  // 45.800022 degrees: 48.0013 minutes
   }
   EXPECT_EQ(d.points[4].AltBaro, end.baro);
   // Kind 3 carries only its time and satellites; the rest repeats.
@@ -451,8 +459,9 @@ TEST(FlightDecoder, DurationIsTheWholeSpan) {
   const Decoded d = Decode(PackBlocks({Fix(t0), Fix(t0 + 60), Fix(t0 + 25 * 3600 + 7)}) + kTrailer);
   EXPECT_FALSE(d.stats.Empty);
   EXPECT_EQ(d.stats.Duration, 25.0f * 3600 + 7);
-  EXPECT_EQ(d.stats.Start, DateTime::FromGpsSeconds(t0));
-  EXPECT_EQ(d.stats.End, DateTime::FromGpsSeconds(t0 + 25 * 3600 + 7));
+  // 1,120,000,000 s = 12962 days + 83200 s (23:06:40) after 1980-01-06.
+  EXPECT_EQ(Text(d.stats.Start), "2015-07-03 23:06:40");
+  EXPECT_EQ(Text(d.stats.End), "2015-07-05 00:06:47");
 }
 
 TEST(FlightDecoder, FewerThanTwoPointsIsAnEmptyFlight) {
@@ -533,8 +542,9 @@ TEST(FlightDecoder, StatisticsOfASmallFlight) {
   EXPECT_FLOAT_EQ(st.AirSpeedSum, 30 + 41 + 12 + 60);
   EXPECT_FLOAT_EQ(st.GndSpeedSum, 25 + 55 + 3 + 3);  // the kind-2 record repeats 3
   EXPECT_EQ(st.Duration, 30.0f);
-  EXPECT_EQ(st.Start, DateTime::FromGpsSeconds(t0));
-  EXPECT_EQ(st.End, DateTime::FromGpsSeconds(t0 + 30));
+  // 1,121,000,000 s = 12974 days + 46400 s (12:53:20) after 1980-01-06.
+  EXPECT_EQ(Text(st.Start), "2015-07-15 12:53:20");
+  EXPECT_EQ(Text(st.End), "2015-07-15 12:53:50");
   EXPECT_EQ(st.GliderType, "ASTRA ");
   EXPECT_EQ(st.GliderId, "HB-123");
   EXPECT_EQ(st.Model, "VYR KT       ");
@@ -549,7 +559,7 @@ TEST(FlightDecoder, StatisticsOfASmallFlight) {
   EXPECT_EQ(p.IgcLon, "00835662E");  // 8.594367
   EXPECT_EQ(p.Sats, 17);
   EXPECT_DOUBLE_EQ(p.Vario, 3.2);
-  EXPECT_EQ(p.UTC, DateTime::FromGpsSeconds(t0 + 10));
+  EXPECT_EQ(Text(p.UTC), "2015-07-15 12:53:30");
 }
 
 TEST(FlightDecoder, PositionThatIsNoNumberCountsOneError) {

@@ -65,8 +65,29 @@ TEST(HexText, HexToStringCases) {
   for (const auto& c : cases) EXPECT_EQ(HexToString(c.text), c.out) << c.text;
   EXPECT_THROW(HexToString("4G"), ConversionError);
   EXPECT_THROW(HexToString("41 1"), ConversionError);
-  std::string out = "kept?";
-  EXPECT_THROW(HexToString("41zz", out), ConversionError);
+  // A bad pair after good ones leaves the output as it was, not half-converted.
+  struct Bad {
+    const char* text;
+    const char* message;
+  } const bad[] = {
+      {"41zz", "'$zz' is not a valid integer value"},
+      {"zz41", "'$zz' is not a valid integer value"},
+      {"414243G0", "'$G0' is not a valid integer value"},
+      {"4 ", "'$4 ' is not a valid integer value"},
+  };
+  for (const Bad& c : bad) {
+    std::string out = "kept";
+    try {
+      HexToString(c.text, out);
+      ADD_FAILURE() << "accepted " << c.text;
+    } catch (const ConversionError& e) {
+      EXPECT_STREQ(e.what(), c.message);
+    }
+    EXPECT_EQ(out, "kept") << c.text;
+  }
+  std::string out = "old";
+  HexToString("4142", out);
+  EXPECT_EQ(out, "AB");  // a good text replaces the output
 }
 
 TEST(HexText, LastNonFFOffsetCases) {

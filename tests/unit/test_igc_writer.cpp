@@ -201,7 +201,20 @@ TEST_F(IgcWriterTest, HeaderAndLogbookLinesAreExact) {
   };
   ASSERT_EQ(lines.size(), header.size() + 5 + 2 + 4);
   for (std::size_t i = 0; i < header.size(); ++i) EXPECT_EQ(lines[i], header[i]);
-  for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(lines[14 + i], IgcBRecord(points[i]));
+  // The five fixes of RealisticFlight(5), worked out from its formulas: 2 s
+  // apart from 10:05:33; latitude 45.9 + 0.001 sin(i / 9), whose minutes
+  // (0.9 x 60) come to 53.99999... in double precision and are truncated;
+  // longitude 7.3 + 0.0007 i, then -0.4 + 0.0007 i from the middle on;
+  // altitudes 40 + 3i and -15 + 3i; 3 + 2i satellites; ground speed i; air
+  // speed 0 or 30; vario round(40 sin(i / 7)) / 10.
+  const std::vector<std::string> fixes = {
+      "B1005334553999N00717999EA00040-001503000000+000",
+      "B1005354554006N00718041EA00043-001205001030+006",
+      "B1005374554013N00023916WA00046-000907002030+011",
+      "B1005394554019N00023874WA00049-000609003000+017",
+      "B1005414554025N00023832WA00052-000311004030+022",
+  };
+  for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(lines[14 + i], fixes[i]) << i;
   EXPECT_EQ(lines[19], "LXKX SkyBench Ver.:  2.1.1 Mac OSx");
   EXPECT_EQ(lines[20], "LXKX Downloaded 2016-02-29 23:59:58");
   for (std::size_t i = 21; i < 25; ++i) EXPECT_EQ(lines[i].size(), 33u);

@@ -43,37 +43,49 @@ TEST(Sentence, SplitKeepsEmptyFields) {
 }
 
 TEST(Sentence, ChecksumIsXorOfBodyInUpperCaseHex) {
-  unsigned char x = 0;
-  for (const char c : std::string("PKXFVID")) x ^= static_cast<unsigned char>(c);
-  char expected[3];
-  std::snprintf(expected, sizeof expected, "%02X", x);
-  EXPECT_EQ(SentenceChecksum("PKXFVID"), expected);
-  EXPECT_EQ(SentenceChecksum(""), "00");
-  EXPECT_EQ(SentenceChecksum("\xFF"), "FF");
-  EXPECT_EQ(SentenceChecksum("AB"), "03");
+  // Golden sums: the exclusive or of the body's bytes, two upper-case digits
+  // ("A" ^ "B" = 0x41 ^ 0x42 = 0x03).
+  struct Case {
+    std::string body;
+    const char* sum;
+  } const cases[] = {
+      {"PKXFVID", "5E"},
+      {"PKXFRMM,0,0,0,510", "53"},
+      {"PKXFRMM,2,250,100,4096", "68"},
+      {"PKXFFLL", "43"},
+      {"PKXFRST", "50"},
+      {"PKXFWMM,OK", "7A"},
+      {"PKXFVID,KESTRIX-VYR KT,1.23,1,PILOT", "3A"},
+      {"AB", "03"},
+      {"a", "61"},
+      {"", "00"},
+      {"\xFF", "FF"},
+      {std::string("\x00\x0F", 2), "0F"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SentenceChecksum(c.body), c.sum) << c.body;
 }
 
 TEST(Sentence, BuildSentenceFramesTheBody) {
-  const std::string s = BuildSentence("PKXFVID");
-  EXPECT_EQ(s.size(), 13u);
-  EXPECT_EQ(s, "$PKXFVID*" + SentenceChecksum("PKXFVID") + "\r\n");
+  EXPECT_EQ(BuildSentence("PKXFVID"), "$PKXFVID*5E\r\n");
+  EXPECT_EQ(BuildSentence("PKXFRMM,0,0,0,510"), "$PKXFRMM,0,0,0,510*53\r\n");
+  EXPECT_EQ(BuildSentence(""), "$*00\r\n");
 }
 
 TEST(Sentence, VerifyChecksumCases) {
-  const std::string sum = SentenceChecksum("PKXFVID");  // 5E: has a letter digit
-  std::string lower = sum;
-  for (auto& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  ASSERT_NE(lower, sum) << "choose a body whose checksum has a letter";
   struct Case {
     std::string text;
     bool ok;
   } const cases[] = {
-      {"$PKXFVID*" + sum, true},
-      {"$PKXFVID*" + sum + "\r\n", true},  // only two characters are compared
-      {"$PKXFVID*" + lower, false},        // case-sensitive
-      {"$PKXFVIE*" + sum, false},
-      {"$PKXFVID*" + sum.substr(0, 1), false},
+      {"$PKXFVID*5E", true},
+      {"$PKXFVID*5E\r\n", true},  // only two characters are compared
+      {"$PKXFVID*5e", false},     // case-sensitive
+      {"$PKXFVID*5F", false},
+      {"$PKXFVIE*5E", false},
+      {"$PKXFVIE*5F", true},
+      {"$PKXFVID*5", false},
       {"$PKXFVID", false},  // no "*": the first two characters are compared
+      {"$A*41", true},
+      {"$a*41", false},
       {"", false},
       {"*", false},
       {"$*00", true},

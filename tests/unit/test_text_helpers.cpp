@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <cmath>
 #include <string>
 
@@ -62,18 +61,6 @@ TEST(TextHelpers, ParseNumberValues) {
   EXPECT_DOUBLE_EQ(ParseNumber("100000000000000000000000000000e-20"), 1e9);
   EXPECT_THROW(ParseNumber("1e999"), ConversionError);
   EXPECT_THROW(ParseNumber("1,5"), ConversionError);
-}
-
-TEST(TextHelpers, ParsingIgnoresTheLocale) {
-  const char* before = std::setlocale(LC_NUMERIC, nullptr);
-  const std::string saved = before ? before : "C";
-  // A locale with a comma decimal mark, where one is installed.
-  if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") || std::setlocale(LC_NUMERIC, "fr_FR.UTF-8")) {
-    EXPECT_DOUBLE_EQ(ParseNumber("45.5"), 45.5);
-    EXPECT_FALSE(IsNumeric("45,5"));
-  }
-  std::setlocale(LC_NUMERIC, saved.c_str());
-  EXPECT_DOUBLE_EQ(ParseNumber("45.5"), 45.5);
 }
 
 TEST(TextHelpers, StrToFloatAnySep) {

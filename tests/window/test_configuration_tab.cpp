@@ -18,31 +18,35 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "app/ConfigurationTab.h"
 #include "app/MainWindow.h"
 #include "data/ConfigImageCodec.h"
 #include "data/FileIO.h"
-#include "data/MapConfigEditor.h"
 #include "data/MemoryMap.h"
 #include "formats/ConfigFile.h"
 #include "protocol/DeviceLink.h"
 #include "protocol/HexText.h"
 #include "protocol/Sentence.h"
 #include "support/WindowSandbox.h"
+#include "tests/support/ConfigGolden.h"
 
-using sky::ConfigParams;
-using sky::MapConfigEditor;
 using sky::MemoryStream;
-using sky::TConfigAddr;
 using sky::app::ConfigurationTab;
 using sky::app::DataKind;
 using sky::test::DialogRecord;
+using sky::test::GoldenParam;
+using sky::test::kGoldenParams;
+using sky::test::kGoldenUploadRanges;
 using sky::test::VyrSimOptions;
 using sky::test::WindowSandbox;
 
@@ -53,10 +57,10 @@ const char* const kButtons[] = {"pncfload",     "pncfsave",    "pncfupload",
 
 ConfigurationTab& Tab(sky::app::TSMain& w) { return *w.Configuration(); }
 
-// The table index of a row.
+// The table index of a row, as written out in tests/support/ConfigGolden.h.
 std::size_t RowOf(std::string_view code) {
-  for (std::size_t i = 0; i < ConfigParams.size(); ++i)
-    if (ConfigParams[i].Code == code) return i;
+  for (std::size_t i = 0; i < kGoldenParams.size(); ++i)
+    if (kGoldenParams[i].Code == code) return i;
   qFatal("no row %s", std::string(code).c_str());
 }
 
@@ -73,72 +77,128 @@ QPushButton* Button(sky::app::TSMain& w, const char* name) {
 
 QString Q(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
+// What a control shows: a spin value, a list index or a text.
+using Shown = std::variant<double, int, std::string>;
+using ShownValues = std::map<std::string, Shown>;
+
 // An instrument image in which every parameter differs from its default,
 // with bytes that no parameter owns set to recognisable values and the
-// altitude-unit values chosen so that none is a round number of feet.
-std::string VariedImage() {
-  MapConfigEditor ed(0);
+// altitude-unit values chosen so that none is a round number of feet, and
+// what the pages show of it in metres and in feet. Built byte by byte at the
+// offsets of tests/support/ConfigGolden.h, without our codec or tables.
+struct VariedConfig {
+  std::string bytes;
+  ShownValues metres, feet;
+};
+
+VariedConfig MakeVariedConfig() {
+  VariedConfig v;
+  std::string& bytes = v.bytes;
+  bytes.assign(510, '\xFF');
+  auto put = [&](int offset, int value) {
+    bytes[std::size_t(offset)] = char((value >> 8) & 0xFF);
+    bytes[std::size_t(offset) + 1] = char(value & 0xFF);
+  };
   int n = 0;
-  for (const TConfigAddr& row : ConfigParams) {
+  for (const GoldenParam& row : kGoldenParams) {
     const std::string code(row.Code);
+    const std::string_view kind(row.Control);
     ++n;
-    if (row.Control == "SP") {
-      const sky::SpinLimits l = sky::ShownLimits(row, 0);
-      ed.SetValue(code, sky::RoundToDecimals(l.Min + (l.Max - l.Min) * 0.37, l.Decimals));
-    } else if (row.Control == "CB") {
-      ed.SetItemIndex(code, int(sky::ParamItems(row).size()) - 1);
-    } else if (row.Control == "CE") {
-      ed.SetText(code, "01" + std::to_string(10 + n) + ".0456.0789");
-    } else if (row.Control == "ED") {
-      ed.SetText(code, n == 10 ? std::string("PIL\xE9T ") : "AB" + std::to_string(n));
+    if (kind == "SP") {
+      const int scale = sky::test::GoldenScale(row);
+      long stored = std::lround((row.Min + (row.Max - row.Min) * 0.37) * scale);
+      if (stored == std::lround(row.Default * scale)) ++stored;
+      if (stored > std::lround(row.Max * scale)) qFatal("no varied value for %s", row.Code);
+      put(row.Offsets[0], int(stored));
+      v.metres[code] = double(stored) / scale;
+    } else if (kind == "CB") {
+      const int last = int(std::count(row.Items, row.Items + std::strlen(row.Items), ','));
+      put(row.Offsets[0], last);  // the last item; every list's first code is 0
+      v.metres[code] = last;
+    } else if (kind == "CE") {
+      const int first = 100 + 10 + n;  // "01" and two digits
+      put(row.Offsets[0], first);
+      put(row.Offsets[1], 456);
+      put(row.Offsets[2], 789);
+      v.metres[code] = "0" + std::to_string(first) + ".0456.0789";
+    } else {
+      // Six different bytes, so that no two offsets of the row can change places unseen.
+      const std::string text =
+          n == 10 ? std::string("PIL\xE9T ") : (code + "0123456789").substr(0, 6);
+      for (std::size_t k = 0; k < 6; ++k) bytes[std::size_t(row.Offsets[k])] = text[k];
+      v.metres[code] = text;
     }
   }
-  MemoryStream image = sky::NewConfigImage();
-  EncodeConfigImage(image, ed, 0);
-  std::string bytes = image.Bytes();
   bytes[0] = 0x00, bytes[1] = 0x01, bytes[2] = 0x00, bytes[3] = 0x00;
   bytes[38] = 0x12, bytes[39] = 0x34;  // inside an uploaded range, owned by no parameter
-  for (std::size_t i = sky::ConfigParamEnd; i < bytes.size(); ++i) bytes[i] = char(i * 7);
-  auto put = [&](std::size_t offset, int value) {
-    bytes[offset] = char((value >> 8) & 0xFF);
-    bytes[offset + 1] = char(value & 0xFF);
-  };
+  for (std::size_t i = 274; i < bytes.size(); ++i) bytes[i] = char(i * 7);
   put(4, 7);     // VUP 0.07 m/s
   put(58, 133);  // VPT 1.33 m/s
   put(6, 251);   // VDN 2.51 m/s
   put(28, 37);   // RDS 3.7 m/s
-  return bytes;
+  v.metres["VUP"] = 0.07;
+  v.metres["VPT"] = 1.33;
+  v.metres["VDN"] = 2.51;
+  v.metres["RDS"] = 3.7;
+  // In feet per second: metres / 0.3048, rounded to the row's decimals.
+  v.feet = v.metres;
+  v.feet["VUP"] = 0.23;  // 0.2297
+  v.feet["VPT"] = 4.36;  // 4.3635
+  v.feet["VDN"] = 8.23;  // 8.2349
+  v.feet["RDS"] = 12.1;  // 12.139
+  return v;
 }
 
-// Every control of the pages shows what decoding the image shows.
-void CompareWithEditor(ConfigurationTab& tab, const MapConfigEditor& expected) {
+const VariedConfig& Varied() {
+  static const VariedConfig v = MakeVariedConfig();
+  return v;
+}
+
+std::string VariedImage() { return Varied().bytes; }
+
+// What the pages show before anything is downloaded: the defaults.
+ShownValues DefaultShown() {
+  ShownValues shown;
+  for (const GoldenParam& row : kGoldenParams) {
+    const std::string_view kind(row.Control);
+    if (kind == "SP") shown[row.Code] = row.Default;
+    if (kind == "CB") shown[row.Code] = int(row.Default);
+    if (kind == "CE") shown[row.Code] = std::string(row.Items);
+    if (kind == "ED") shown[row.Code] = std::string();
+  }
+  return shown;
+}
+
+// Every control of the pages shows the expected value.
+void CompareShown(ConfigurationTab& tab, const ShownValues& expected) {
   int compared = 0;
-  for (const TConfigAddr& row : ConfigParams) {
+  for (const GoldenParam& row : kGoldenParams) {
     const std::string code(row.Code);
+    const std::string_view kind(row.Control);
     QWidget* control = tab.Pages().FindControl(code);
     QVERIFY2(control != nullptr, code.c_str());
-    if (row.Control == "SP") {
+    const Shown& want = expected.at(code);
+    if (kind == "SP") {
       double shown = 0;
       if (auto* d = qobject_cast<QDoubleSpinBox*>(control))
         shown = d->value();
       else
         shown = qobject_cast<QSpinBox*>(control)->value();
-      QVERIFY2(std::fabs(shown - expected.GetValue(code)) < 1e-9,
+      QVERIFY2(std::fabs(shown - std::get<double>(want)) < 1e-9,
                (code + " shows " + std::to_string(shown)).c_str());
-    } else if (row.Control == "CB") {
-      QCOMPARE(qobject_cast<QComboBox*>(control)->currentIndex(), expected.GetItemIndex(code));
+    } else if (kind == "CB") {
+      QCOMPARE(qobject_cast<QComboBox*>(control)->currentIndex(), std::get<int>(want));
     } else {
-      QCOMPARE(tab.Pages().GetText(code), expected.GetText(code));
+      QCOMPARE(tab.Pages().GetText(code), std::get<std::string>(want));
     }
     ++compared;
   }
   QCOMPARE(compared, 74);
 }
 
-void CompareWithImage(ConfigurationTab& tab, const std::string& image, int units) {
-  MapConfigEditor expected(units);
-  sky::DecodeConfigImage(MemoryStream(image), expected, units);
-  CompareWithEditor(tab, expected);
+// The pages show the varied configuration.
+void CompareWithVaried(ConfigurationTab& tab, int units) {
+  CompareShown(tab, units == 1 ? Varied().feet : Varied().metres);
 }
 
 std::string WriteVariedConfig(WindowSandbox& box) {
@@ -223,25 +283,32 @@ void ConfigurationTabTest::pagesHoldOneLinePerRow() {
   ConfigurationTab& tab = Tab(w);
   const char* areas[] = {"SBcfgMainSetup", "SBcfgAdvancedSetup", "SBcfgVariometerSetup"};
   const int expected[] = {33, 20, 21};
+  // The page of each row by its Id: up to 99 main, up to 199 advanced.
+  auto pageOf = [](const GoldenParam& row) { return row.Id < 100 ? 0 : row.Id < 200 ? 1 : 2; };
   for (int p = 0; p < 3; ++p) {
     QWidget* contents = Child<QScrollArea>(tab, areas[p])->widget();
     int lines = 0;
-    for (std::size_t i = 0; i < ConfigParams.size(); ++i)
+    for (std::size_t i = 0; i < kGoldenParams.size(); ++i) {
+      QCOMPARE(tab.Pages().CfgPanels[i]->parentWidget() == contents, pageOf(kGoldenParams[i]) == p);
       if (tab.Pages().CfgPanels[i]->parentWidget() == contents) ++lines;
+    }
     QCOMPARE(lines, expected[p]);
   }
   // Table order within each page, every control named by its code and found
   // ignoring letter case.
-  for (std::size_t i = 0; i < ConfigParams.size(); ++i) {
-    const TConfigAddr& row = ConfigParams[i];
+  for (std::size_t i = 0; i < kGoldenParams.size(); ++i) {
+    const GoldenParam& row = kGoldenParams[i];
     QWidget* control = tab.Pages().FindControl(std::string(row.Code));
     QVERIFY(control != nullptr);
     QCOMPARE(control->objectName(), Q(row.Code));
     QCOMPARE(tab.Pages().FindControl(QString(Q(row.Code)).toLower().toStdString()), control);
     QVERIFY(tab.Pages().CfgPanels[i]->isAncestorOf(control));
     QCOMPARE(tab.Pages().CfgCaptions[i]->text(), Q(row.Caption));
+    const std::string unit = row.UnitText;
+    QCOMPARE(tab.Pages().CfgUnitLabels[i]->text(),
+             Q(unit.starts_with("*") ? "mt" + unit.substr(1) : unit));
     QVERIFY(QFontInfo(tab.Pages().CfgCaptions[i]->font()).fixedPitch());
-    if (i > 0 && sky::ConfigPageOf(row) == sky::ConfigPageOf(ConfigParams[i - 1]))
+    if (i > 0 && pageOf(row) == pageOf(kGoldenParams[i - 1]))
       QCOMPARE(
           tab.Pages().CfgPanels[i]->parentWidget()->layout()->indexOf(tab.Pages().CfgPanels[i]),
           tab.Pages().CfgPanels[i - 1]->parentWidget()->layout()->indexOf(
@@ -249,7 +316,7 @@ void ConfigurationTabTest::pagesHoldOneLinePerRow() {
               1);
   }
   // The controls show the table defaults before anything was downloaded.
-  CompareWithEditor(tab, MapConfigEditor(0));
+  CompareShown(tab, DefaultShown());
 }
 
 void ConfigurationTabTest::firstLinesAndPolarRow() {
@@ -326,8 +393,8 @@ void ConfigurationTabTest::linesAlignAndNothingIsCut() {
   auto& pages = Tab(w).Pages();
   const int valueX = pages.FindControl("CTRS")->x();
   const int unitX = pages.CfgUnitLabels[0]->x();
-  for (std::size_t i = 0; i < ConfigParams.size(); ++i) {
-    const std::string code(ConfigParams[i].Code);
+  for (std::size_t i = 0; i < kGoldenParams.size(); ++i) {
+    const std::string code(kGoldenParams[i].Code);
     QWidget* control = pages.FindControl(code);
     QCOMPARE(control->x(), valueX);
     QCOMPARE(pages.CfgUnitLabels[i]->x(), unitX);
@@ -455,7 +522,7 @@ void ConfigurationTabTest::downloadShowsEveryValue() {
            box.LogText().c_str());
   QVERIFY(box.LogText().rfind("Configuration downloading...", 0) == 0);
   QCOMPARE(w.State().ConfigImage.Bytes(), image);
-  CompareWithImage(Tab(w), image, 0);
+  CompareWithVaried(Tab(w), 0);
   // A download replaces every value without marking anything unsaved.
   QVERIFY(w.State().Saved(DataKind::Configuration));
   QVERIFY(!w.Link().Port().IsOpen());
@@ -495,8 +562,10 @@ void ConfigurationTabTest::uploadWritesTheRangesAndRestarts() {
   expected[4] = 0x00, expected[5] = 55;     // VUP 0.55 m/s
   expected[272] = 0x00, expected[273] = 0;  // RECM "OFF"
   for (std::size_t i = 0; i < writes.size(); ++i) {
-    QCOMPARE(writes[i].first, int(sky::CfBlocks[i].Offset));
-    QCOMPARE(writes[i].second, expected.substr(sky::CfBlocks[i].Offset, sky::CfBlocks[i].Length));
+    const sky::test::GoldenRange& range = kGoldenUploadRanges[i];
+    QCOMPARE(writes[i].first, range.Offset);
+    QCOMPARE(writes[i].second,
+             expected.substr(std::size_t(range.Offset), std::size_t(range.Length)));
     total += writes[i].second.size();
   }
   QCOMPARE(total, std::size_t(170));
@@ -525,8 +594,9 @@ void ConfigurationTabTest::downloadUploadKeepsEveryByte() {
   auto& sim = box.StartSimulator({.extraArgs = {"--config", WriteVariedConfig(box)}});
   auto& w = box.CreateWindow();
   const std::string before = sim.ConfigImage();
+  QCOMPARE(before, VariedImage());
   Button(w, "pncfdownload")->click();
-  CompareWithImage(Tab(w), before, units);
+  CompareWithVaried(Tab(w), units);
   auto& pages = Tab(w).Pages();
   auto* vup = qobject_cast<QDoubleSpinBox*>(pages.FindControl("VUP"));
   QCOMPARE(pages.CfgUnitLabels[RowOf("VUP")]->text(), units ? QString("ft/s") : QString("mt/s"));
@@ -615,7 +685,7 @@ void ConfigurationTabTest::loadAfterRefusedUnitChangeFollowsTheSetting() {
   Button(w, "pncfload")->click();
   QCOMPARE(Tab(w).ShownUnits(), 1);
   QCOMPARE(pages.CfgUnitLabels[RowOf("VUP")]->text(), QString("ft/s"));
-  CompareWithImage(Tab(w), VariedImage(), 1);
+  CompareWithVaried(Tab(w), 1);
 }
 
 void ConfigurationTabTest::discardQuestionGuardsDownloadAndLoad() {
@@ -683,7 +753,8 @@ void ConfigurationTabTest::saveThenLoadGivesTheSameImage() {
   QCOMPARE(open.Request.Folder, w.State().Folders.ConfigurationsDir);
   QCOMPARE(box.LogText(), "Loading configuration from file: " + file + "...\nLoaded.");
   QCOMPARE(w.State().ConfigImage.Bytes(), image);
-  CompareWithImage(Tab(w), image, 0);
+  QCOMPARE(image, VariedImage());
+  CompareWithVaried(Tab(w), 0);
   QVERIFY(w.State().Saved(DataKind::Configuration));  // a load leaves the flag as it was
 
   // A file that is not there.
@@ -759,9 +830,8 @@ void ConfigurationTabTest::saveBeforeDownloadUsesErasedImage() {
   QCOMPARE(image.size(), std::size_t(510));
   for (std::size_t i = 0; i < image.size(); ++i) {
     bool owned = false;
-    for (const TConfigAddr& row : ConfigParams)
-      for (std::uint16_t o : sky::ParamOffsets(row))
-        owned = owned || i == o || (row.Control != "ED" && i == o + 1u);
+    for (const GoldenParam& row : kGoldenParams)
+      for (int b : sky::test::GoldenRowBytes(row)) owned = owned || int(i) == b;
     if (!owned) QVERIFY2(std::uint8_t(image[i]) == 0xFF, std::to_string(i).c_str());
   }
   QCOMPARE(image.substr(26, 2), std::string("\x00\x28", 2));  // CTRS 40
@@ -801,14 +871,15 @@ void ConfigurationTabTest::uploadAfterLoadSendsTheFileBytes() {
   const auto writes = ConfigWrites(sim.ReceivedSentences());
   QCOMPARE(writes.size(), std::size_t(15));
   for (std::size_t i = 0; i < writes.size(); ++i) {
-    QCOMPARE(writes[i].first, int(sky::CfBlocks[i].Offset));
-    QCOMPARE(writes[i].second, varied.substr(sky::CfBlocks[i].Offset, sky::CfBlocks[i].Length));
+    const sky::test::GoldenRange& range = kGoldenUploadRanges[i];
+    QCOMPARE(writes[i].first, range.Offset);
+    QCOMPARE(writes[i].second, varied.substr(std::size_t(range.Offset), std::size_t(range.Length)));
   }
   // The ranges now hold the file's bytes (38 and 39 included); every other
   // byte of the instrument is its own.
   const std::string after = sim.ConfigImage();
   for (std::size_t i = 0; i < after.size(); ++i)
-    QVERIFY2(after[i] == (sky::IsWrittenBack(i) ? varied[i] : before[i]),
+    QVERIFY2(after[i] == (sky::test::GoldenWrittenBack(int(i)) ? varied[i] : before[i]),
              std::to_string(i).c_str());
   QVERIFY(w.State().Saved(DataKind::Configuration));
 
@@ -844,7 +915,7 @@ void ConfigurationTabTest::noInstrumentEndsQuietly() {
     QVERIFY(w.Link().Idle);
     QVERIFY(ButtonsEnabled(w));
     QCOMPARE(w.State().ConfigImage.Bytes(), held);
-    CompareWithImage(Tab(w), held, 0);
+    CompareWithVaried(Tab(w), 0);
     QVERIFY(!w.State().Saved(DataKind::Configuration));
   }
   QVERIFY(box.Dialogs().AllAnswersUsed());
