@@ -656,9 +656,10 @@ class Simulator:
 
     def trickle(self, data):
         """Sends the reply one byte at a time, --trickle-seconds apart, and never its line end:
-        after the last byte the reply starts over, until the program closes the port."""
+        after the last byte the reply starts over, until the program closes the port or sends
+        its next sentence."""
         poller = select.poll()
-        poller.register(self.master, select.POLLOUT)
+        poller.register(self.master, select.POLLIN)
         sent = 0
         while True:
             try:
@@ -677,6 +678,9 @@ class Simulator:
                 events = poller.poll(min(left, 0.05) * 1000)
                 if events and events[0][1] & select.POLLHUP:
                     self.log("trickle ended after %d bytes: the port was closed" % sent)
+                    return
+                if events and events[0][1] & select.POLLIN:
+                    self.log("trickle ended after %d bytes: a sentence is coming" % sent)
                     return
 
 
@@ -751,7 +755,7 @@ def parse_args(argv):
     parser.add_argument("--trickle-on", type=sentence_number, action="append", default=[],
                         metavar="N", help="answer sentence N one byte at a time, --trickle-seconds "
                         "apart, and never end the line: the reply's bytes start over until the "
-                        "port is closed (repeatable)")
+                        "port is closed or the next sentence comes (repeatable)")
     parser.add_argument("--trickle-seconds", type=float, default=2.0, metavar="S",
                         help="pause between two trickled bytes (default 2)")
     parser.add_argument("--short-flights", type=short_flight_count, metavar="N",
