@@ -210,12 +210,16 @@ AirSpacesTab* TSMain::AirSpaces() const {
   return static_cast<AirSpacesTab*>(Tab(TabIndex::AirSpaces));
 }
 
-bool TSMain::MainPageControlChanging() const { return !port_->IsOpen(); }
+bool TSMain::MainPageControlChanging() const {
+  // A search closes the port between its candidates and handles pending
+  // events meanwhile: the transfer state refuses the change there too.
+  return !port_->IsOpen() && link_.Idle;
+}
 
 bool TSMain::eventFilter(QObject* watched, QEvent* event) {
   // QTabWidget cannot veto a change: clicks, wheel turns and keys that would
-  // change the tab are swallowed while the port is open, and any change that
-  // still gets through is undone in OnCurrentTabChanged.
+  // change the tab are swallowed while the port is open or a transfer runs,
+  // and any change that still gets through is undone in OnCurrentTabChanged.
   const bool tabBar = watched == ui_->MainPageControl->tabBar();
   const bool tabWidget = watched == ui_->MainPageControl;
   if ((tabBar || tabWidget) && !MainPageControlChanging()) {

@@ -72,7 +72,7 @@ class TSMain : public QMainWindow, public LinkView, public WindowServices {
 
   // Computes the data folder paths and creates the missing folders.
   void SetupFolders();
-  // False while the serial port is open: the tab must not change.
+  // False while the serial port is open or a transfer runs: the tab must not change.
   bool MainPageControlChanging() const;
 
   // LinkView

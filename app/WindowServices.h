@@ -21,7 +21,8 @@ class WindowServices {
   // The save dialogs' proposed name: prefix + "-" + "YYYYMMDD-HHNN".
   virtual std::string DefaultFileName(const std::string& prefix) = 0;
 
-  // Shows a tab (refused, like a click, while the serial port is open).
+  // Shows a tab (refused, like a click, while the serial port is open or a
+  // transfer runs).
   virtual void ShowTab(TabIndex tab) = 0;
   // Lets the window repaint and handle pending clicks during long work.
   virtual void ProcessEvents() = 0;

@@ -26,6 +26,8 @@ using EventPump = std::function<void()>;
 inline constexpr int kResultOk = 0;
 inline constexpr int kResultAborted = -100;
 inline constexpr int kResultNoValidReply = -10099;
+// The silence allowed before the first byte of a reply and between two of
+// its bytes; the whole line is bounded by the port's LineBound().
 inline constexpr int kReplyTimeoutMs = 3000;
 inline constexpr int kWriteChunkBytes = 110;
 

@@ -1,5 +1,6 @@
 #include "protocol/DeviceLink.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
@@ -88,6 +89,18 @@ void DeviceLink::LogPermissionAdvice(const std::string& device) {
       "(sudo usermod -a -G dialout $USER), then log out and in again.");
 }
 
+bool DeviceLink::SearchWait(int ms) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  for (;;) {
+    view_.ProcessEvents();
+    if (AbortRequested) return false;
+    const auto left = until - std::chrono::steady_clock::now();
+    if (left <= std::chrono::milliseconds(0)) return true;
+    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
+        left, std::chrono::milliseconds(kWaitSliceMs)));
+  }
+}
+
 int DeviceLink::DiscoverDevice() {
   TransferDirection = 'W';
   Log("Device discovery...");
@@ -95,6 +108,21 @@ int DeviceLink::DiscoverDevice() {
   view_.SetAbortVisible(true);
   view_.ProcessEvents();
   AbortRequested = false;
+
+  // While a device is awaited, pending events are handled every 50 ms and
+  // an abort gives the wait up at once: no further device is tried.
+  struct WaitHook {
+    SerialPort& port;
+    ~WaitHook() { port.OnWait = nullptr; }
+  } hook{port_};
+  port_.OnWait = [this] {
+    view_.ProcessEvents();
+    return !AbortRequested;
+  };
+  auto cancel = [this] {
+    port_.Close();
+    Log("Device discovery cancelled.");
+  };
 
   const std::vector<std::string> items = port_items_;  // the menu as searched
   for (std::size_t i = 1; i < items.size(); ++i) {
@@ -108,7 +136,10 @@ int DeviceLink::DiscoverDevice() {
     port_.Connect(path);
     if (port_.LastError() == 0 && port_.IsOpen()) {
       port_.SetDeadlockTimeout(kSearchTimeoutMs);
-      std::this_thread::sleep_for(std::chrono::milliseconds(250));
+      if (!SearchWait(kSearchSettleMs)) {
+        cancel();
+        break;
+      }
       port_.Purge();
       if (port_.LastError() == 0) port_.Flush();
     }
@@ -121,6 +152,10 @@ int DeviceLink::DiscoverDevice() {
     std::string pilot;
     bool found = false;
     const int result = GetVersionId(port_, ModelId, FirmwareVersion, SerialNumber, pilot, found);
+    if (AbortRequested) {  // clicked while the device was asked
+      cancel();
+      break;
+    }
     if (result != 0) {
       Log("Communication error on " + path);
       port_.Close();
@@ -170,10 +205,12 @@ void DeviceLink::OpenSerialPort() {
 }
 
 bool DeviceLink::ConnectDevice() {
+  // The transfer runs from here: events handled from now on (the repaint
+  // below among them) see it running and cannot change the tab.
+  Idle = false;
   Log("Selected com port: " + ComPort);
   view_.ProcessEvents();
   AbortRequested = false;
-  Idle = false;
   view_.SetPortButtonsEnabled(false);
   view_.ProcessEvents();
 

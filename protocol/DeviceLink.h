@@ -31,6 +31,8 @@ class DeviceLink {
   static constexpr const char* kAutosearch = "Autosearch";
   static constexpr int kTransferTimeoutMs = 10000;
   static constexpr int kSearchTimeoutMs = 5000;
+  // The search's pause between opening a device and asking it.
+  static constexpr int kSearchSettleMs = 250;
 
   std::string ComPort;          // chosen device path, or "Autosearch"
   std::string ModelId;          // 13-character model of the instrument last identified
@@ -79,6 +81,8 @@ class DeviceLink {
   void LogPermissionAdvice(const std::string& device);
   std::string Kilobytes() const;
   void StoreComPort();
+  // Waits ms while handling pending events; false as soon as an abort is requested.
+  bool SearchWait(int ms);
 
   SerialPort& port_;
   IniFile& settings_;

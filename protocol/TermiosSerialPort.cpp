@@ -6,6 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <thread>
@@ -105,16 +106,27 @@ void TermiosSerialPort::SendString(const std::string& data) {
 
 bool TermiosSerialPort::ReadSome(std::chrono::steady_clock::time_point deadline) {
   for (;;) {
+    // With a waiting hook, the wait goes in slices and the hook is asked
+    // after each slice that brought nothing.
+    int wait = MillisecondsLeft(deadline);
+    if (OnWait && wait > kWaitSliceMs) wait = kWaitSliceMs;
     pollfd p{fd_, POLLIN, 0};
-    const int r = ::poll(&p, 1, MillisecondsLeft(deadline));
+    const int r = ::poll(&p, 1, wait);
     if (r < 0) {
       if (errno == EINTR) continue;
       Fail(serial_error::kNotRead, errno);
       return false;
     }
     if (r == 0) {
-      Fail(serial_error::kTimeout, 0);
-      return false;
+      if (MillisecondsLeft(deadline) == 0) {
+        Fail(serial_error::kTimeout, 0);
+        return false;
+      }
+      if (!KeepWaiting()) {
+        Fail(serial_error::kCancelled, 0);
+        return false;
+      }
+      continue;
     }
     if (p.revents & POLLNVAL) {
       Fail(serial_error::kNotOpen, EBADF);
@@ -140,15 +152,20 @@ bool TermiosSerialPort::ReadSome(std::chrono::steady_clock::time_point deadline)
   }
 }
 
-std::string TermiosSerialPort::RecvLine(int timeout_ms) {
+std::string TermiosSerialPort::RecvLine(int silence_ms) {
   ResetLastError();
   if (!IsOpen()) {
     Fail(serial_error::kNotOpen, 0);
     return {};
   }
-  // The whole line must come within the time-out: a device that trickles
-  // bytes without ever ending the line cannot hold the exchange.
-  const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+  // Each byte may come up to silence_ms after the one before (the first one
+  // after the start), and the whole line must come within the line bound: a
+  // long reply at the line rate arrives, a device that trickles bytes without
+  // ever ending the line cannot hold the exchange.
+  const auto silence = std::chrono::milliseconds(silence_ms);
+  const auto bound = Clock::now() + std::chrono::milliseconds(LineBound());
+  auto quiet_until = Clock::now() + silence;
+  auto next_wait_call = Clock::now() + std::chrono::milliseconds(kWaitSliceMs);
   std::size_t searched = 0;
   for (;;) {
     const std::size_t end = pending_.find("\r\n", searched);
@@ -163,10 +180,26 @@ std::string TermiosSerialPort::RecvLine(int timeout_ms) {
       return {};
     }
     searched = pending_.empty() ? 0 : pending_.size() - 1;
-    if (!ReadSome(deadline)) {
+    if (Clock::now() >= bound) {  // bytes keep coming, the line never ends
+      pending_.clear();
+      Fail(serial_error::kTimeout, 0);
+      return {};
+    }
+    // Bytes that come often keep the slices of ReadSome from running out:
+    // the hook is still asked at its interval.
+    if (Clock::now() >= next_wait_call) {
+      next_wait_call = Clock::now() + std::chrono::milliseconds(kWaitSliceMs);
+      if (!KeepWaiting()) {
+        pending_.clear();
+        Fail(serial_error::kCancelled, 0);
+        return {};
+      }
+    }
+    if (!ReadSome(std::min(quiet_until, bound))) {
       pending_.clear();  // a part line is of no use to the next exchange
       return {};
     }
+    quiet_until = Clock::now() + silence;
   }
 }
 

@@ -20,7 +20,7 @@ class TermiosSerialPort : public SerialPort {
   bool IsOpen() const override { return fd_ >= 0; }
   void SetDeadlockTimeout(int ms) override { deadlock_ms_ = ms; }
   void SendString(const std::string& data) override;
-  std::string RecvLine(int timeout_ms) override;
+  std::string RecvLine(int silence_ms) override;
   void Purge() override;
   void Flush() override;
   int LastError() const override { return error_; }
@@ -30,12 +30,10 @@ class TermiosSerialPort : public SerialPort {
   }
   int LastSystemError() const override { return system_error_; }
 
-  // The longest reply line accepted; a longer one fails with kMaxBuffer.
-  static constexpr std::size_t kMaxLineLength = 65536;
-
  private:
   void Fail(int error, int system_error);
-  // Appends what arrives before the deadline to pending_; false on error.
+  // Appends what arrives before the deadline to pending_; false on error,
+  // on the deadline (kTimeout) and when OnWait gives the wait up (kCancelled).
   bool ReadSome(std::chrono::steady_clock::time_point deadline);
 
   int fd_ = -1;

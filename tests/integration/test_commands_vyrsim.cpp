@@ -1,4 +1,5 @@
 // The instrument commands through the real termios port against the simulator.
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -202,6 +203,47 @@ INSTANTIATE_TEST_SUITE_P(BothReadings, FlightDownloadVyrSim,
                                       ? std::string("ByteCount")
                                       : std::string("EndPosition");
                          });
+
+TEST_F(CommandsVyrSim, FlightListOf2000ShortFlightsAtLinePace) {
+  // 2,000 entries are 56,000 hex digits: about 4.9 s on the line at 115200
+  // baud, longer than the 3 s a reply may keep silent.
+  test::VyrSimOptions options;
+  options.extraArgs = {"--short-flights", "2000", "--pace"};
+  test::VyrSim sim(dir.Path(), options);
+  Open(sim);
+  int count = -1;
+  MemoryStream list;
+  ASSERT_EQ(GetFlightList(port, count, list, events), 0);
+  EXPECT_EQ(count, 2000);
+  const auto flights = sim.Flights();
+  ASSERT_EQ(flights.size(), 2000u);
+  std::string expected;
+  for (const auto& flight : flights) expected += flight.listEntry;
+  EXPECT_TRUE(Hex(list.Bytes()) == expected);
+  EXPECT_GT(read, 56000);
+}
+
+TEST_F(CommandsVyrSim, TricklingInstrumentEndsTheExchangeWithinTheBound) {
+  // A byte every 2 s, never a line end: no pause reaches the 3 s of silence
+  // allowed, so only the line bound (shortened here to 7 s) ends it.
+  test::VyrSimOptions options;
+  options.extraArgs = {"--trickle-on", "1", "--trickle-seconds", "2"};
+  test::VyrSim sim(dir.Path(), options);
+  Open(sim);
+  port.SetLineBound(7000);
+  std::string model, firmware, serial, pilot;
+  bool found = false;
+  const auto start = std::chrono::steady_clock::now();
+  const int result = GetVersionId(port, model, firmware, serial, pilot, found);
+  const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+                           std::chrono::steady_clock::now() - start)
+                           .count();
+  EXPECT_EQ(result, -serial_error::kTimeout);
+  EXPECT_FALSE(found);
+  EXPECT_GE(read, 3);  // the bytes trickled in: at 0, 2, 4 and 6 s
+  EXPECT_GE(elapsed, 6900);
+  EXPECT_LT(elapsed, 7000 + 10000);  // the trickle itself never ends
+}
 
 TEST_F(CommandsVyrSim, InstrumentGoneMidWrite) {
   test::VyrSimOptions options;

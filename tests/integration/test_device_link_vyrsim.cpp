@@ -107,6 +107,44 @@ TEST_F(DeviceLinkVyrSim, AutosearchFindsTheInstrumentAmongDeadCandidates) {
   link.EndTransfer();
 }
 
+TEST_F(DeviceLinkVyrSim, AbortWhileTheFirstSilentDeviceIsAskedEndsTheSearch) {
+  test::TempDir devices;
+  SilentPty silent[3];
+  Lines paths;
+  for (int i = 0; i < 3; ++i) {
+    paths.push_back(devices.Path() + "/ttyS" + std::to_string(i));
+    ASSERT_EQ(::symlink(silent[i].Slave().c_str(), paths.back().c_str()), 0);
+  }
+  ListDevices(devices.Path() + "/ttyS*");
+  IniFile settings(settings_path);
+  test::RecordingLinkView view;
+  DeviceLink link(port, settings, view);
+  // The click comes while the reply of the first device is awaited: a few
+  // passes after its identify request arrived.
+  std::string asked;
+  int passes_since = 0;
+  bool clicked = false;
+  view.on_events = [&] {
+    if (clicked) return;
+    if (asked.size() < 13) asked += silent[0].ReadCount(13 - asked.size(), 0);
+    if (asked.size() == 13 && ++passes_since == 3) {
+      link.lbabortClick();
+      clicked = true;
+    }
+  };
+  EXPECT_FALSE(link.ConnectDevice());
+  EXPECT_TRUE(clicked);
+  EXPECT_EQ(asked, "$PKXFVID*5E\r\n");
+  EXPECT_EQ(view.log, (Lines{"Selected com port: Autosearch", "Device discovery...",
+                             "Device discovery cancelled.", "0.01 Kbytes transferred"}));
+  // The other devices were never asked.
+  EXPECT_EQ(silent[1].ReadAvailable(0), "");
+  EXPECT_EQ(silent[2].ReadAvailable(0), "");
+  EXPECT_EQ(link.ComPort, "Autosearch");
+  EXPECT_FALSE(view.abort_visible);
+  ExpectEnded(link, view);
+}
+
 TEST_F(DeviceLinkVyrSim, UnsupportedFirstDeviceEndsTheSearch) {
   test::VyrSimOptions other;
   other.model = "VYR XX";

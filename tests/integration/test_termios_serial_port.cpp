@@ -2,12 +2,14 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,10 +27,50 @@ using Clock = std::chrono::steady_clock;
 
 using test::Pty;
 
+// Waits for things that are expected to happen at once get this long: the
+// machines running the tests are shared and noisy.
+constexpr int kGenerousMs = 10000;
+
 long ElapsedMs(Clock::time_point start) {
   return static_cast<long>(
       std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
 }
+
+// Waits until the terminal's input queue holds at least `bytes` bytes.
+bool WaitForInput(const std::string& device, int bytes) {
+  const int fd = ::open(device.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return false;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(kGenerousMs);
+  int queued = 0;
+  while (::ioctl(fd, FIONREAD, &queued) == 0 && queued < bytes && Clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ::close(fd);
+  return queued >= bytes;
+}
+
+// Writes `count` pieces of `piece` to the pty, `gap` apart, until told to stop.
+class Trickle {
+ public:
+  Trickle(const Pty& pty, std::string piece, std::chrono::milliseconds gap, int count,
+          std::string tail = {})
+      : thread_([this, &pty, piece, gap, count, tail] {
+          for (int i = 0; i < count && !stop_; ++i) {
+            pty.Write(piece);
+            std::this_thread::sleep_for(gap);
+          }
+          if (!stop_ && !tail.empty()) pty.Write(tail);
+        }) {}
+  ~Trickle() {
+    stop_ = true;
+    thread_.join();
+  }
+  Trickle(const Trickle&) = delete;
+  Trickle& operator=(const Trickle&) = delete;
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
 
 TEST(TermiosSerialPort, OpensRawAt115200WithoutFlowControl) {
   Pty pty;
@@ -69,16 +111,16 @@ TEST(TermiosSerialPort, SendsAndReceivesLinesWithByteCounts) {
   port.Connect(pty.Slave());
   port.SendString("$PKXFVID*5E\r\n");
   EXPECT_EQ(port.LastError(), 0);
-  EXPECT_EQ(pty.ReadAvailable(1000), "$PKXFVID*5E\r\n");  // CR LF untouched
+  EXPECT_EQ(pty.ReadCount(13, kGenerousMs), "$PKXFVID*5E\r\n");  // CR LF untouched
   EXPECT_EQ(written, 13);
 
   ASSERT_TRUE(pty.Write("first\r\nsec"));
-  EXPECT_EQ(port.RecvLine(1000), "first");
+  EXPECT_EQ(port.RecvLine(kGenerousMs), "first");
   ASSERT_TRUE(pty.Write("ond\r\n\r\nlone\nLF\r\n"));
-  EXPECT_EQ(port.RecvLine(1000), "second");
-  EXPECT_EQ(port.RecvLine(1000), "");
+  EXPECT_EQ(port.RecvLine(kGenerousMs), "second");
+  EXPECT_EQ(port.RecvLine(kGenerousMs), "");
   EXPECT_EQ(port.LastError(), 0);
-  EXPECT_EQ(port.RecvLine(1000), "lone\nLF");  // only CR LF ends a line
+  EXPECT_EQ(port.RecvLine(kGenerousMs), "lone\nLF");  // only CR LF ends a line
   EXPECT_EQ(read, 26);
 }
 
@@ -91,39 +133,107 @@ TEST(TermiosSerialPort, ReceiveTimeOutAndPurge) {
   EXPECT_EQ(port.RecvLine(300), "");
   EXPECT_EQ(port.LastError(), serial_error::kTimeout);
   EXPECT_GE(ElapsedMs(start), 290);
-  EXPECT_LT(ElapsedMs(start), 2000);
+  EXPECT_LT(ElapsedMs(start), kGenerousMs);  // the silence ended it, not the line bound
 
   ASSERT_TRUE(pty.Write("stale\r\n"));
-  ::usleep(50000);
+  ASSERT_TRUE(WaitForInput(pty.Slave(), 7));
   port.Purge();
   EXPECT_EQ(port.LastError(), 0);
   ASSERT_TRUE(pty.Write("fresh\r\n"));
-  EXPECT_EQ(port.RecvLine(1000), "fresh");
+  EXPECT_EQ(port.RecvLine(kGenerousMs), "fresh");
   port.Flush();
   EXPECT_EQ(port.LastError(), 0);
 }
 
-TEST(TermiosSerialPort, TricklingDeviceStillTimesOut) {
-  // A device that sends a byte now and then but never ends the line: the
-  // time-out covers the whole line, not the gap between two bytes.
+TEST(TermiosSerialPort, LineWithShortPausesOutlastsTheSilence) {
+  // 50 pieces 50 ms apart: the line takes 2.5 s, beyond the 1.5 s of
+  // silence allowed, but no pause comes near it.
   Pty pty;
   TermiosSerialPort port;
   port.Connect(pty.Slave());
+  const auto start = Clock::now();
+  std::string line;
+  {
+    Trickle trickle(pty, "AB", std::chrono::milliseconds(50), 50, "\r\n");
+    line = port.RecvLine(1500);
+  }
+  std::string expected;
+  for (int i = 0; i < 50; ++i) expected += "AB";
+  EXPECT_EQ(port.LastError(), 0);
+  EXPECT_EQ(line, expected);
+  EXPECT_GE(ElapsedMs(start), 1500);
+}
+
+TEST(TermiosSerialPort, TricklingDeviceEndsAtTheLineBound) {
+  // A byte every 100 ms and never a line end: each pause is well inside the
+  // silence allowed, so only the line bound ends the receive.
+  Pty pty;
+  TermiosSerialPort port;
+  port.SetLineBound(1500);
+  port.Connect(pty.Slave());
+  const auto start = Clock::now();
+  long elapsed = 0;
+  {
+    Trickle trickle(pty, "A", std::chrono::milliseconds(100), 600);
+    EXPECT_EQ(port.RecvLine(1000), "");
+    elapsed = ElapsedMs(start);
+  }
+  EXPECT_EQ(port.LastError(), serial_error::kTimeout);
+  EXPECT_GE(elapsed, 1490);
+  EXPECT_LT(elapsed, kGenerousMs);  // the trickle itself would last a minute
+}
+
+TEST(TermiosSerialPort, DefaultBoundTakesTheLongestLineAtTheLineRate) {
+  // 65,536 characters and CR LF, paced at 115200 baud (11,520 characters a
+  // second, 5.7 s): more than the 3 s silence, within the default bound.
+  Pty pty;
+  TermiosSerialPort port;
+  port.Connect(pty.Slave());
+  std::string sent(65536, '0');
+  for (std::size_t i = 0; i < sent.size(); ++i) sent[i] = "0123456789ABCDEF"[i % 16];
   std::atomic<bool> stop{false};
-  std::thread trickle([&] {
-    for (int i = 0; i < 60 && !stop; ++i) {
-      pty.Write("A");
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  std::thread writer([&] {
+    const std::string data = sent + "\r\n";
+    const auto begin = Clock::now();
+    for (std::size_t done = 0; done < data.size() && !stop; done += 64) {
+      pty.Write(data.substr(done, 64));
+      std::this_thread::sleep_until(begin +
+                                    std::chrono::microseconds((done + 64) * 1000000 / 11520));
     }
   });
   const auto start = Clock::now();
-  EXPECT_EQ(port.RecvLine(400), "");
+  const std::string line = port.RecvLine(3000);
   const long elapsed = ElapsedMs(start);
   stop = true;
-  trickle.join();
-  EXPECT_EQ(port.LastError(), serial_error::kTimeout);
-  EXPECT_GE(elapsed, 390);
-  EXPECT_LT(elapsed, 1500);
+  writer.join();
+  EXPECT_EQ(port.LastError(), 0);
+  EXPECT_EQ(line.size(), sent.size());
+  EXPECT_TRUE(line == sent);
+  EXPECT_GE(elapsed, 5000);  // it really came at the line rate
+}
+
+TEST(TermiosSerialPort, WaitingHookIsAskedInSlicesAndMayGiveUp) {
+  struct Case {
+    const char* what;
+    bool trickle;  // bytes keep coming faster than the slices
+  } const cases[] = {{"silent device", false}, {"trickling device", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Pty pty;
+    TermiosSerialPort port;
+    port.Connect(pty.Slave());
+    int calls = 0;
+    port.OnWait = [&] { return ++calls < 3; };
+    std::string line;
+    {
+      std::optional<Trickle> trickle;
+      if (c.trickle) trickle.emplace(pty, "A", std::chrono::milliseconds(10), 6000);
+      line = port.RecvLine(60000);
+    }
+    EXPECT_EQ(line, "");
+    EXPECT_EQ(port.LastError(), serial_error::kCancelled);
+    EXPECT_EQ(calls, 3);
+  }
 }
 
 TEST(TermiosSerialPort, OverlongLineIsRefused) {
@@ -136,7 +246,7 @@ TEST(TermiosSerialPort, OverlongLineIsRefused) {
     for (int i = 0; i < 8; ++i) ASSERT_TRUE(pty.Write(chunk));
     ASSERT_TRUE(pty.Write(std::string(1024, 'A')));
   });
-  EXPECT_EQ(port.RecvLine(2000), "");
+  EXPECT_EQ(port.RecvLine(kGenerousMs), "");
   EXPECT_EQ(port.LastError(), serial_error::kMaxBuffer);
   writer.join();
 }
@@ -148,9 +258,9 @@ TEST(TermiosSerialPort, VanishedDeviceFailsAtOnce) {
   ASSERT_TRUE(port.IsOpen());
   pty.CloseMaster();
   const auto start = Clock::now();
-  EXPECT_EQ(port.RecvLine(3000), "");
+  EXPECT_EQ(port.RecvLine(60000), "");
   EXPECT_EQ(port.LastError(), serial_error::kNoDeviceAnswer);
-  EXPECT_LT(ElapsedMs(start), 1000);
+  EXPECT_LT(ElapsedMs(start), kGenerousMs);  // neither the silence nor the line bound ended it
   port.SendString("$");
   EXPECT_EQ(port.LastError(), serial_error::kNoDeviceAnswer);
   port.Close();

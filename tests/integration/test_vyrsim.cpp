@@ -3,9 +3,11 @@
 // fault in the program.
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdint>
@@ -28,6 +30,11 @@ namespace sky::test {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// How long an answer that should come at once may take: the machines running
+// the tests are shared and noisy. Waits for something that must NOT come are
+// short and explicit.
+constexpr int kGenerousMs = 10000;
 
 std::string XorChecksum(const std::string& body) {
   unsigned value = 0;
@@ -92,7 +99,7 @@ class RawPort {
   void Send(const std::string& body) { SendRaw("$" + body + "*" + XorChecksum(body) + "\r\n"); }
 
   // One reply line without CR LF; nothing after the time-out or when the port is gone.
-  std::optional<std::string> ReadLine(int timeoutMs = 3000) {
+  std::optional<std::string> ReadLine(int timeoutMs = kGenerousMs) {
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
       const auto end = pending_.find("\r\n");
@@ -116,9 +123,27 @@ class RawPort {
     }
   }
 
-  std::optional<std::string> Exchange(const std::string& body, int timeoutMs = 3000) {
+  std::optional<std::string> Exchange(const std::string& body, int timeoutMs = kGenerousMs) {
     Send(body);
     return ReadLine(timeoutMs);
+  }
+
+  // Reads raw bytes until `count` have come or timeoutMs has passed.
+  std::string ReadBytes(std::size_t count, int timeoutMs = kGenerousMs) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (pending_.size() < count) {
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+      pollfd p{fd_, POLLIN, 0};
+      if (left <= 0 || poll(&p, 1, static_cast<int>(left)) <= 0) break;
+      char buffer[4096];
+      const ssize_t n = read(fd_, buffer, sizeof buffer);
+      if (n <= 0) break;
+      pending_.append(buffer, static_cast<size_t>(n));
+    }
+    std::string got = pending_.substr(0, count);
+    pending_.erase(0, got.size());
+    return got;
   }
 
   bool HungUp() const { return hungUp_; }
@@ -249,6 +274,18 @@ TEST(VyrSim, IgnoresBadChecksumsAndRecordsEverything) {
                                       "$PKXFXYZ*" + XorChecksum("PKXFXYZ")}));
 }
 
+// Waits until the terminal's input queue holds at least `bytes` bytes.
+bool WaitForQueuedInput(const std::string& device, int bytes) {
+  const int fd = open(device.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return false;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(kGenerousMs);
+  int queued = 0;
+  while (ioctl(fd, FIONREAD, &queued) == 0 && queued < bytes && Clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  close(fd);
+  return queued >= bytes;
+}
+
 TEST(VyrSim, SurvivesThePortBeingClosedAndOpenedAgain) {
   TempDir dir;
   VyrSim sim(dir.Path());
@@ -258,9 +295,11 @@ TEST(VyrSim, SurvivesThePortBeingClosedAndOpenedAgain) {
   }
   {
     RawPort port(sim.DevicePath());
-    port.Send("PKXFRMM,1,230,0,4096");  // closed before the reply is read
+    port.Send("PKXFRMM,1,230,0,16");  // closed before the reply is read
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  // The reply ("$PKXFRMM," 32 digits "*" checksum CR LF) has reached the
+  // closed port; the next open discards it.
+  ASSERT_TRUE(WaitForQueuedInput(sim.DevicePath(), 9 + 32 + 5));
   RawPort port(sim.DevicePath());
   EXPECT_EQ(Field1(port.Exchange("PKXFRMM,0,0,248,6")), ToHex("ABC123"));
   EXPECT_TRUE(sim.Running());
@@ -299,7 +338,8 @@ TEST(VyrSim, InjectsFaultsOnTheChosenSentence) {
     const auto first = port.Exchange("PKXFVID");
     ASSERT_TRUE(first);
     EXPECT_TRUE(ChecksumRight(*first));
-    const auto second = port.Exchange("PKXFVID", 600);
+    // A reply that must not come is waited for briefly, one that must come generously.
+    const auto second = port.Exchange("PKXFVID", c.secondAnswered ? kGenerousMs : 600);
     ASSERT_EQ(second.has_value(), c.secondAnswered);
     if (second) {
       EXPECT_EQ(ChecksumRight(*second), c.secondChecksumRight) << *second;
@@ -314,7 +354,7 @@ TEST(VyrSim, InjectsFaultsOnTheChosenSentence) {
         EXPECT_EQ(second->substr(second->rfind('*') + 1), lower);
       }
     }
-    const auto third = port.Exchange("PKXFVID", 600);
+    const auto third = port.Exchange("PKXFVID", c.thirdAnswered ? kGenerousMs : 600);
     EXPECT_EQ(third.has_value(), c.thirdAnswered);
     if (third) {
       EXPECT_TRUE(ChecksumRight(*third)) << *third;
@@ -330,8 +370,8 @@ TEST(VyrSim, StallsThenAnswers) {
   VyrSim sim(dir.Path(), options);
   RawPort port(sim.DevicePath());
   port.Send("PKXFRST");
-  EXPECT_FALSE(port.ReadLine(700));
-  EXPECT_EQ(Field1(port.ReadLine(3000)), "OK");
+  EXPECT_FALSE(port.ReadLine(700));  // the stall lasts 1.5 s at least
+  EXPECT_EQ(Field1(port.ReadLine()), "OK");
 }
 
 TEST(VyrSim, VanishesMidTransfer) {
@@ -341,9 +381,9 @@ TEST(VyrSim, VanishesMidTransfer) {
   VyrSim sim(dir.Path(), options);
   RawPort port(sim.DevicePath());
   EXPECT_EQ(Field1(port.Exchange("PKXFRMM,1,230,0,16")), std::string(32, 'F'));
-  EXPECT_FALSE(port.Exchange("PKXFRMM,1,230,16,16", 2000));
+  EXPECT_FALSE(port.Exchange("PKXFRMM,1,230,16,16"));  // ends at the hang-up
   EXPECT_TRUE(port.HungUp());
-  const auto deadline = Clock::now() + std::chrono::seconds(5);
+  const auto deadline = Clock::now() + std::chrono::milliseconds(kGenerousMs);
   while (sim.Running() && Clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_FALSE(sim.Running());
@@ -551,6 +591,79 @@ TEST(VyrSim, CutsARepliesBytesAndStoresUnreadableLatitudes) {
     SCOPED_TRACE(f.name);
     EXPECT_EQ(f.nanRecords, f.recordSize == 23 ? std::vector<int>({2, 5}) : std::vector<int>());
   }
+}
+
+TEST(VyrSim, TricklesAReplyWithoutEverEndingTheLine) {
+  TempDir dir;
+  VyrSimOptions options;
+  options.extraArgs = {"--trickle-on", "1", "--trickle-seconds", "0.02"};
+  VyrSim sim(dir.Path(), options);
+  const std::string body = "PKXFVID,KESTRIX-VYR KT       ,1.23,12345,PILOT1";
+  const std::string reply = "$" + body + "*" + XorChecksum(body);  // no CR LF
+  {
+    RawPort port(sim.DevicePath());
+    port.Send("PKXFVID");
+    const auto start = Clock::now();
+    const std::string got = port.ReadBytes(2 * reply.size() + 10);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    // The reply byte after byte, then from its start again, never a line end.
+    EXPECT_EQ(got, (reply + reply + reply).substr(0, 2 * reply.size() + 10));
+    EXPECT_GE(seconds, (2 * reply.size() + 9) * 0.02 - 0.05);
+  }
+  // Once the port is closed the instrument listens again.
+  RawPort port(sim.DevicePath());
+  EXPECT_EQ(Field1(port.Exchange("PKXFRST")), "OK");
+  EXPECT_EQ(sim.ReceivedSentences().size(), 2u);
+}
+
+TEST(VyrSim, ShortFlightsFillTheListOneAfterAnother) {
+  TempDir dir;
+  VyrSimOptions options;
+  options.extraArgs = {"--short-flights", "40"};
+  VyrSim sim(dir.Path(), options);
+  RawPort port(sim.DevicePath());
+  const auto reply = port.Exchange("PKXFFLL");
+  ASSERT_TRUE(reply);
+  ASSERT_TRUE(ChecksumRight(*reply));
+  const auto fields = Fields(*reply);
+  ASSERT_EQ(fields.size(), 3u);
+  EXPECT_EQ(fields[1], "40");
+  const auto entries = Entries(fields[2]);
+  ASSERT_EQ(entries.size(), 40u);
+  // Five 23-byte records each, 178 records to a block (4,094 bytes), every
+  // flight starting right after the one before, from block 0 offset 0.
+  int block = 0, offset = 0;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    SCOPED_TRACE(i);
+    const Entry& e = entries[i];
+    if (offset == 178 * 23) {  // the block is full
+      block += 1;
+      offset = 0;
+    }
+    EXPECT_EQ(e.startBlock, block);
+    EXPECT_EQ(e.startOffset, offset);
+    const int records_here = std::min(5, (178 * 23 - offset) / 23);
+    const int end_block = records_here == 5 ? block : block + 1;
+    const int end_offset = records_here == 5 ? offset + 5 * 23 - 1 : (5 - records_here) * 23 - 1;
+    EXPECT_EQ(e.endBlock, end_block);
+    EXPECT_EQ(e.endOffset, end_offset);
+    EXPECT_EQ(e.endTime - e.startTime, 8u);  // five fixes 2 s apart
+    if (i > 0) {
+      EXPECT_GT(e.startTime, entries[i - 1].endTime);
+    }
+    // the first record carries the start time
+    const auto head = Field1(port.Exchange("PKXFRMM,2," + std::to_string(e.startBlock) + "," +
+                                           std::to_string(e.startOffset) + "," +
+                                           std::to_string(e.startOffset + 5)));
+    ASSERT_EQ(head.size(), 10u);
+    EXPECT_EQ(Entries(head.substr(2, 8) + std::string(20, '0'))[0].startTime, e.startTime);
+    block = end_block;
+    offset = end_offset + 1;
+  }
+  const auto flights = sim.Flights();
+  ASSERT_EQ(flights.size(), 40u);
+  for (size_t i = 0; i < flights.size(); ++i)
+    EXPECT_EQ(flights[i].listEntry, fields[2].substr(i * 28, 28)) << i;
 }
 
 TEST(VyrSim, EmptyFlightMemoryHasAnEmptyList) {

@@ -6,6 +6,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <stdexcept>
 
 namespace sky::test {
@@ -38,6 +40,23 @@ std::string Pty::ReadAvailable(int wait_ms) const {
     if (n <= 0) break;
     got.append(buffer, static_cast<std::size_t>(n));
     wait_ms = 50;
+  }
+  return got;
+}
+
+std::string Pty::ReadCount(std::size_t count, int wait_ms) const {
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(wait_ms);
+  std::string got;
+  while (got.size() < count) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    pollfd p{master_, POLLIN, 0};
+    if (::poll(&p, 1, static_cast<int>(std::max<long long>(left, 0))) <= 0) break;
+    char buffer[4096];
+    const ssize_t n = ::read(master_, buffer, std::min(sizeof buffer, count - got.size()));
+    if (n <= 0) break;
+    got.append(buffer, static_cast<std::size_t>(n));
   }
   return got;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // A raw pseudo-terminal whose master side the test holds: the slave's name is
 // a serial device that answers only what the test writes (or nothing).
+#include <cstddef>
 #include <string>
 
 namespace sky::test {
@@ -17,6 +18,8 @@ class Pty {
   bool Write(const std::string& data) const;
   // What arrives within wait_ms (then within 50 ms of the last bytes).
   std::string ReadAvailable(int wait_ms) const;
+  // Reads until `count` bytes have arrived or wait_ms has passed; what came.
+  std::string ReadCount(std::size_t count, int wait_ms) const;
   // Closes the master: the device vanishes for whoever holds the slave.
   void CloseMaster();
 

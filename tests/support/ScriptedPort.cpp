@@ -90,7 +90,7 @@ void ScriptedPort::SendString(const std::string& data) {
   if (OnStatus) OnStatus(SerialStatus::WriteCount, std::to_string(data.size()));
 }
 
-std::string ScriptedPort::RecvLine(int) {
+std::string ScriptedPort::RecvLine(int silence_ms) {
   ResetLastError();
   ++recv_calls_;
   if (!open_) {
@@ -108,10 +108,19 @@ std::string ScriptedPort::RecvLine(int) {
     const auto sentences = Sentences();
     std::optional<std::string> answer;
     if (Responder && !sentences.empty()) answer = Responder(device_, sentences.back());
-    if (answer)
+    if (answer) {
       step.line = *answer;
-    else
+    } else {
       step.error = serial_error::kTimeout;
+      for (int waited = 0; waited < silence_ms; waited += kWaitSliceMs) {
+        if (!OnWait) break;
+        ++wait_calls_;
+        if (!OnWait()) {
+          step.error = serial_error::kCancelled;
+          break;
+        }
+      }
+    }
   }
   if (step.error != 0) {
     error_ = step.error;

@@ -28,7 +28,9 @@ class ScriptedPort : public SerialPort {
  public:
   // Reply steps served by RecvLine in order: those queued for the open device
   // first, then those queued for any device. With nothing queued, Responder is
-  // asked; without an answer the receive times out (9997).
+  // asked; without an answer the receive waits out its silence, asking OnWait
+  // once per kWaitSliceMs of it (without sleeping), and times out (9997), or
+  // is cancelled (100) as soon as OnWait gives the wait up.
   void AddReply(const std::string& line, const std::string& device = {});
   void AddSentenceReply(const std::string& body, const std::string& device = {});
   void AddReceiveError(int error, const std::string& device = {});
@@ -47,6 +49,8 @@ class ScriptedPort : public SerialPort {
   std::vector<std::string> Sentences() const;
   int SendCalls() const { return send_calls_; }
   int RecvCalls() const { return recv_calls_; }
+  // How many times a receive asked OnWait.
+  int WaitCalls() const { return wait_calls_; }
   const std::vector<std::string>& Connects() const { return connects_; }
   const std::string& Device() const { return device_; }
   int DeadlockTimeout() const { return deadlock_ms_; }
@@ -56,7 +60,7 @@ class ScriptedPort : public SerialPort {
   bool IsOpen() const override { return open_; }
   void SetDeadlockTimeout(int ms) override { deadlock_ms_ = ms; }
   void SendString(const std::string& data) override;
-  std::string RecvLine(int timeout_ms) override;
+  std::string RecvLine(int silence_ms) override;
   void Purge() override;
   void Flush() override;
   int LastError() const override { return error_; }
@@ -87,6 +91,7 @@ class ScriptedPort : public SerialPort {
   int system_error_ = 0;
   int send_calls_ = 0;
   int recv_calls_ = 0;
+  int wait_calls_ = 0;
 };
 
 }  // namespace sky::test

@@ -215,6 +215,78 @@ TEST_F(DeviceLinkTest, AbortCancelsTheSearch) {
   ExpectIdle();
 }
 
+TEST_F(DeviceLinkTest, AbortWhileADeviceIsAwaitedEndsTheSearchAtOnce) {
+  struct Case {
+    const char* what;
+    // When the click comes, seen from inside the event processing.
+    std::function<bool(const test::ScriptedPort&)> now;
+    std::size_t sentences;  // identify requests sent before the search ended
+  } const cases[] = {
+      {"while the device settles after opening",
+       [](const test::ScriptedPort& p) { return p.IsOpen() && p.Sentences().empty(); }, 0},
+      {"while its reply is awaited",
+       [](const test::ScriptedPort& p) {
+         return p.IsOpen() && p.Sentences().size() == 1 && p.WaitCalls() >= 2;
+       },
+       1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempDir devices;
+    setenv("SKYBENCH_SERIAL_PORTS", (devices.Path() + "/ttyUSB*").c_str(), 1);
+    Lines paths;
+    for (const char* name : {"ttyUSB0", "ttyUSB1", "ttyUSB2"}) {
+      paths.push_back(devices.Path() + "/" + name);
+      std::ofstream(paths.back()) << "";
+    }
+    test::ScriptedPort p;  // no device answers
+    test::RecordingLinkView v;
+    DeviceLink l(p, settings, v);
+    int events_at_click = -1;
+    v.on_events = [&] {
+      if (events_at_click < 0 && c.now(p)) {
+        events_at_click = v.events_processed;
+        l.lbabortClick();
+      }
+    };
+    EXPECT_FALSE(l.ConnectDevice());
+    EXPECT_EQ(p.Connects(), Lines{paths[0]});  // no further device is tried
+    EXPECT_EQ(p.Sentences().size(), c.sentences);
+    // After the click the search handled events once more at most (the pass
+    // in which it saw the request).
+    ASSERT_GE(events_at_click, 0);
+    EXPECT_LE(v.events_processed, events_at_click + 1);
+    const std::string sent = c.sentences == 0 ? "0.00" : "0.01";  // the 13-byte identify
+    EXPECT_EQ(v.log, (Lines{"Selected com port: Autosearch", "Device discovery...",
+                            "Device discovery cancelled.", sent + " Kbytes transferred"}));
+    EXPECT_FALSE(static_cast<bool>(p.OnWait));  // the hook goes with the search
+    EXPECT_TRUE(l.Idle);
+    EXPECT_FALSE(p.IsOpen());
+    EXPECT_FALSE(v.abort_visible);
+    EXPECT_TRUE(v.port_buttons_enabled);
+  }
+}
+
+TEST_F(DeviceLinkTest, SilentDeviceKeepsTheWindowAlive) {
+  // While the 3 s of silence run out, pending events are handled at short
+  // intervals (every 50 ms of waiting).
+  const std::string a = AddDevice("ttyUSB0");
+  link.TransferDirection = 'R';
+  EXPECT_FALSE(link.ConnectDevice());
+  EXPECT_EQ(port.WaitCalls(), kReplyTimeoutMs / kWaitSliceMs);
+  EXPECT_GE(view.events_processed, port.WaitCalls());
+  EXPECT_EQ(view.log, (Lines{"Selected com port: Autosearch", "Device discovery...",
+                             "Communication error on " + a, kNotFound, "0.01 Kbytes transferred"}));
+  EXPECT_FALSE(static_cast<bool>(port.OnWait));
+
+  // Outside a search nobody asks: a transfer's receive waits undisturbed.
+  link.ComPort = a;
+  const int waits = port.WaitCalls();
+  EXPECT_FALSE(link.ConnectDevice());
+  EXPECT_EQ(port.WaitCalls(), waits);
+  ExpectIdle();
+}
+
 TEST_F(DeviceLinkTest, PermissionDeniedIsSaidInPlainWords) {
   const std::string a = AddDevice("ttyUSB0");
   port.SetConnectFailure(a, 9994, EACCES);

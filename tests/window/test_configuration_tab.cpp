@@ -952,12 +952,12 @@ void ConfigurationTabTest::failedTransferEndsCleanly_data() {
   QTest::addColumn<QStringList>("faults");
   QTest::addColumn<bool>("upload");
   QTest::addColumn<QString>("logged");
-  QTest::newRow("download: no reply")
-      << QStringList({"--silent-from", "3"}) << false << QString("ime");
+  QTest::newRow("download: no reply") << QStringList({"--silent-from", "3"}) << false
+                                      << QString("Error: Serial port time out error.");
   QTest::newRow("download: reply not hex")
       << QStringList({"--nonhex-on", "3"}) << false << QString("not hexadecimal");
-  QTest::newRow("upload: no reply to a write")
-      << QStringList({"--silent-from", "5"}) << true << QString("ime");
+  QTest::newRow("upload: no reply to a write") << QStringList({"--silent-from", "5"}) << true
+                                               << QString("Error: Serial port time out error.");
 }
 
 void ConfigurationTabTest::failedTransferEndsCleanly() {

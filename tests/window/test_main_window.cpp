@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -12,11 +13,16 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "app/MainWindow.h"
 #include "app/TabPage.h"
 #include "protocol/Commands.h"
 #include "support/WindowSandbox.h"
+#include "tests/support/Pty.h"
 
 using sky::DateTime;
 using sky::app::DataKind;
@@ -44,6 +50,31 @@ QStringList PageNames(QTabWidget* tabs) {
   return names;
 }
 
+// Serial devices that are present but never answer: pseudo-terminals whose
+// other end nobody reads, listed in the sandbox's device folder.
+struct SilentPorts {
+  SilentPorts(const WindowSandbox& box, int count) {
+    std::filesystem::create_directories(box.Root() + "/dev");
+    for (int i = 0; i < count; ++i) {
+      ptys.push_back(std::make_unique<sky::test::Pty>());
+      paths.push_back(box.Root() + "/dev/ttyS" + std::to_string(i));
+      std::filesystem::create_symlink(ptys.back()->Slave(), paths.back());
+    }
+  }
+  std::vector<std::unique_ptr<sky::test::Pty>> ptys;
+  std::vector<std::string> paths;
+};
+
+QPushButton* Button(QWidget& w, const char* name) {
+  auto* button = w.findChild<QPushButton*>(name);
+  if (button == nullptr) qFatal("no button %s", name);
+  return button;
+}
+
+QStringList LogLines(const WindowSandbox& box) {
+  return QString::fromStdString(box.LogText()).split('\n');
+}
+
 const char* const kQuestions[] = {
     "Current waypoints file is new. Do you want discart changes?",
     "Current route file is new. Do you want discart changes?",
@@ -67,6 +98,9 @@ class MainWindowTest : public QObject {
   void storedPortThatVanishedBecomesAutosearch();
   void setComPopsThePortMenu();
   void abortLabelCancelsTheSearch();
+  void abortClickEndsTheSearchOnTheFirstSilentPort();
+  void tabClickDuringAutosearchIsRefused_data();
+  void tabClickDuringAutosearchIsRefused();
   void linkShowsInHeaderAndLog();
   void refusesTabChangeWhilePortIsOpen();
   void refusesCloseWhileTransferRuns();
@@ -221,6 +255,111 @@ void MainWindowTest::abortLabelCancelsTheSearch() {
   QVERIFY(abort->isHidden());
   QVERIFY(box.LogText().find("Device discovery cancelled.") != std::string::npos);
   QCOMPARE(w.Link().ComPort, std::string("Autosearch"));
+}
+
+void MainWindowTest::abortClickEndsTheSearchOnTheFirstSilentPort() {
+  WindowSandbox box;
+  SilentPorts silent(box, 3);
+  sky::app::TSMain& w = box.CreateWindow();
+  w.ShowTab(TabIndex::Configuration);
+  auto* abort = Button(w, "lbabort");
+
+  // The user clicks Abort while the search waits for the first port's
+  // reply: a few passes of event handling after its identify request came.
+  std::string asked;
+  int passesSince = 0;
+  bool clicked = false;
+  QTimer watch;
+  watch.setInterval(0);
+  connect(&watch, &QTimer::timeout, [&] {
+    if (clicked) return;
+    if (asked.size() < 13) asked += silent.ptys[0]->ReadCount(13 - asked.size(), 0);
+    if (asked.size() < 13 || ++passesSince < 3) return;
+    clicked = true;
+    QVERIFY(abort->isVisible());
+    QTest::mouseClick(abort, Qt::LeftButton);
+  });
+  watch.start();
+  Button(w, "pncfdownload")->click();  // the whole transfer runs inside
+  watch.stop();
+
+  QVERIFY(clicked);
+  QCOMPARE(asked, std::string("$PKXFVID*5E\r\n"));
+  for (std::size_t i : {1u, 2u}) QCOMPARE(silent.ptys[i]->ReadAvailable(0), std::string());
+  QCOMPARE(LogLines(box), QStringList({"Configuration downloading...",
+                                       "Selected com port: Autosearch", "Device discovery...",
+                                       "Device discovery cancelled.", "0.01 Kbytes transferred"}));
+  // The window is idle again.
+  QVERIFY(w.Link().Idle);
+  QVERIFY(!w.Link().Port().IsOpen());
+  QVERIFY(abort->isHidden());
+  QVERIFY(Button(w, "pncom")->isEnabled());
+  QVERIFY(Button(w, "pnoptions")->isEnabled());
+  QVERIFY(Button(w, "pncfdownload")->isEnabled());
+  QVERIFY(w.findChild<QProgressBar*>("baLoader")->isHidden());
+  QCOMPARE(w.findChild<QLabel*>("lbprogress")->text(), QString());
+  QCOMPARE(w.Link().ComPort, std::string("Autosearch"));
+}
+
+void MainWindowTest::tabClickDuringAutosearchIsRefused_data() {
+  QTest::addColumn<bool>("betweenPorts");
+  // Waiting in the queue when the transfer starts: delivered by its first
+  // handling of pending events.
+  QTest::newRow("queued before the search") << false;
+  // Delivered while the search handles events with the port closed, after
+  // the first port failed and before the second is opened.
+  QTest::newRow("between the two ports") << true;
+}
+
+void MainWindowTest::tabClickDuringAutosearchIsRefused() {
+  QFETCH(bool, betweenPorts);
+  WindowSandbox box;
+  SilentPorts silent(box, 2);
+  sky::app::TSMain& w = box.CreateWindow();
+  w.ShowTab(TabIndex::Configuration);
+  QTabBar* bar = PageControl(w, "MainPageControl")->tabBar();
+  const QPoint maps = bar->tabRect(int(TabIndex::Maps)).center();
+
+  bool clicked = false;
+  bool portClosedAtClick = false;
+  QTimer watch;
+  watch.setInterval(0);
+  connect(&watch, &QTimer::timeout, [&] {
+    if (clicked ||
+        box.LogText().find("Communication error on " + silent.paths[0]) == std::string::npos)
+      return;
+    clicked = true;
+    portClosedAtClick = !w.Link().Port().IsOpen();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, maps);
+  });
+  if (betweenPorts) {
+    watch.start();
+  } else {
+    const QPointF global = bar->mapToGlobal(QPointF(maps));
+    QCoreApplication::postEvent(
+        bar, new QMouseEvent(QEvent::MouseButtonPress, QPointF(maps), global, Qt::LeftButton,
+                             Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(
+        bar, new QMouseEvent(QEvent::MouseButtonRelease, QPointF(maps), global, Qt::LeftButton,
+                             Qt::NoButton, Qt::NoModifier));
+  }
+  Button(w, "pncfdownload")->click();  // the whole transfer runs inside
+  watch.stop();
+  QCoreApplication::processEvents();
+
+  if (betweenPorts) {
+    QVERIFY(clicked);
+    QVERIFY(portClosedAtClick);
+  }
+  QVERIFY2(box.LogText().find("Device not found. Please verify the connection cable.") !=
+               std::string::npos,
+           box.LogText().c_str());
+  QCOMPARE(box.CurrentTab(), int(TabIndex::Configuration));
+  QVERIFY(w.Link().Idle);
+
+  // The same click when nothing runs changes the tab.
+  QTest::mouseClick(bar, Qt::LeftButton, {}, maps);
+  QCOMPARE(box.CurrentTab(), int(TabIndex::Maps));
 }
 
 void MainWindowTest::linkShowsInHeaderAndLog() {

@@ -59,6 +59,10 @@ sats, baro, vario (m/s), airspeed, and for 23-byte records lat, lon (degrees), l
 lon_rad (the stored float32 values), gps_alt, groundspeed, track; alt is the GPS altitude
 (the barometric one for 10-byte records, whose lat and lon are null).
 
+Short flights (--short-flights N) fill the ring from block 0/0 with N flights of five 23-byte
+records each, one after the other (some continue into the next block), half an hour apart:
+a full flight list of N entries.
+
 The symlink appears only when the simulator is ready. When the program closes the port
 the simulator waits for the next open; SIGTERM or SIGINT end it cleanly (symlink removed).
 """
@@ -240,17 +244,7 @@ def build_demo_flights(ring, nan_records=()):
         for n in damaged:
             records[n - 1] = records[n - 1][:5] + NAN_FLOAT32 + records[n - 1][9:]
         start, end = writer.write(block, offset, records, size)
-        # the bytes a flight read returns: start to end, block after block, fillers included
-        blocks = []
-        b = start[0]
-        last = end[0] if end[0] >= start[0] else end[0] + RING_BLOCKS
-        image = b""
-        for i in range(start[0], last + 1):
-            first_offset = start[1] if i == start[0] else 0
-            length = end[1] + 1 if i == last else PAGE_SIZE
-            base = (i % RING_BLOCKS) * PAGE_SIZE
-            image += bytes(ring[base + first_offset:base + length])
-            blocks.append(i % RING_BLOCKS)
+        blocks, image = flight_span(ring, start, end)
         image_size = len(image)
         flights.append({
             "name": name,
@@ -274,6 +268,21 @@ def build_demo_flights(ring, nan_records=()):
     return flights
 
 
+def flight_span(ring, start, end):
+    """The blocks a flight occupies and its stored bytes: start to end, block after block,
+    fillers included."""
+    blocks = []
+    last = end[0] if end[0] >= start[0] else end[0] + RING_BLOCKS
+    image = b""
+    for i in range(start[0], last + 1):
+        first_offset = start[1] if i == start[0] else 0
+        length = end[1] + 1 if i == last else PAGE_SIZE
+        base = (i % RING_BLOCKS) * PAGE_SIZE
+        image += bytes(ring[base + first_offset:base + length])
+        blocks.append(i % RING_BLOCKS)
+    return blocks, image
+
+
 def describe_point(point, size):
     item = {"time": point["time"], "kind": point["kind"], "sats": point["sats"],
             "baro": point["baro"], "vario": point["vario"] / 10.0, "airspeed": point["airspeed"]}
@@ -292,6 +301,46 @@ def flight_list_entry(flight):
             struct.pack(">BH", flight["start_block"], flight["start_offset"]) +
             struct.pack("<I", flight["last_time"]) +
             struct.pack(">BH", flight["end_block"], flight["end_offset"]))
+
+
+SHORT_FLIGHT_RECORDS = 5
+MAX_SHORT_FLIGHTS = RING_BLOCKS * (PAGE_SIZE // 23) // SHORT_FLIGHT_RECORDS
+
+
+def build_short_flights(ring, count):
+    """Fills the ring from block 0 with `count` flights of SHORT_FLIGHT_RECORDS 23-byte records,
+    one after the other, and returns them oldest first (what a flight read returns is added by
+    the instrument, which knows how it answers reads)."""
+    writer = FlightWriter(ring)
+    flights = []
+    block, offset = 0, 0
+    first = gps_seconds(2024, 6, 1, 8, 0)
+    for i in range(count):
+        points = make_points(SHORT_FLIGHT_RECORDS, 0, first + 1800 * i, 2, 900 + 100 * (i % 7),
+                             i % 50)
+        start, end = writer.write(block, offset, [encode_record(p, 23) for p in points], 23)
+        block, offset = end[0], end[1] + 1
+        blocks, image = flight_span(ring, start, end)
+        flights.append({
+            "name": "short flight %d" % (i + 1),
+            "start_block": start[0], "start_offset": start[1],
+            "end_block": end[0], "end_offset": end[1],
+            "blocks": blocks,
+            "image_size": len(image),
+            "filler_bytes": len(image) - SHORT_FLIGHT_RECORDS * 23,
+            "image": image.hex().upper(),
+            "nan_records": [],
+            "records": SHORT_FLIGHT_RECORDS,
+            "record_size": 23,
+            "first_time": points[0]["time"],
+            "last_time": points[-1]["time"],
+            "min_baro": min(p["baro"] for p in points),
+            "max_baro": max(p["baro"] for p in points),
+            "points": [describe_point(p, 23) for p in points],
+        })
+    for flight in flights:
+        flight["list_entry"] = flight_list_entry(flight).hex().upper()
+    return flights
 
 
 # ----------------------------------------------------------------------------------------------
@@ -323,6 +372,8 @@ class Instrument:
         self.flights = []
         if args.flights == "demo":
             self.flights = build_demo_flights(self.ring, args.nan_latitude_record)
+        if args.short_flights is not None:
+            self.flights = build_short_flights(self.ring, args.short_flights)
         self.restarts = 0
 
     def page(self, number):
@@ -588,6 +639,9 @@ class Simulator:
             mark = "%02X" % (int(mark, 16) ^ 0x5A)
         elif n in a.lowercase_checksum_on:
             mark = mark.lower()  # no visible change when the checksum has no letter
+        if n in a.trickle_on:
+            self.trickle(("$%s*%s" % (body, mark)).encode("latin-1"))
+            return
         if n in a.stall_on:
             self.sleep(a.stall_seconds)
         self.send(("$%s*%s\r\n" % (body, mark)).encode("latin-1"))
@@ -622,6 +676,35 @@ class Simulator:
                 if wait > 0:
                     self.sleep(wait)
 
+    def trickle(self, data):
+        """Sends the reply one byte at a time, --trickle-seconds apart, and never its line end:
+        after the last byte the reply starts over, until the program closes the port or sends
+        its next sentence."""
+        poller = select.poll()
+        poller.register(self.master, select.POLLIN)
+        sent = 0
+        while True:
+            try:
+                os.write(self.master, data[sent % len(data):sent % len(data) + 1])
+            except OSError as e:
+                self.log("trickle ended: %s" % e.strerror)
+                return
+            sent += 1
+            deadline = time.monotonic() + self.args.trickle_seconds
+            while True:
+                if self.stopping:
+                    raise Stop()
+                left = deadline - time.monotonic()
+                if left <= 0:
+                    break
+                events = poller.poll(min(left, 0.05) * 1000)
+                if events and events[0][1] & select.POLLHUP:
+                    self.log("trickle ended after %d bytes: the port was closed" % sent)
+                    return
+                if events and events[0][1] & select.POLLIN:
+                    self.log("trickle ended after %d bytes: a sentence is coming" % sent)
+                    return
+
 
 def parse_sentence(line):
     """The fields of a sentence whose checksum is right, else None."""
@@ -646,6 +729,13 @@ def record_number(text):
     value = int(text)
     if value < 1:
         raise argparse.ArgumentTypeError("record numbers start at 1")
+    return value
+
+
+def short_flight_count(text):
+    value = int(text)
+    if not 1 <= value <= MAX_SHORT_FLIGHTS:
+        raise argparse.ArgumentTypeError("from 1 to %d flights" % MAX_SHORT_FLIGHTS)
     return value
 
 
@@ -703,6 +793,15 @@ def parse_args(argv):
                         "(repeatable)")
     parser.add_argument("--stall-seconds", type=float, default=5.0, metavar="S",
                         help="length of a stall (default 5)")
+    parser.add_argument("--trickle-on", type=sentence_number, action="append", default=[],
+                        metavar="N", help="answer sentence N one byte at a time, --trickle-seconds "
+                        "apart, and never end the line: the reply's bytes start over until the "
+                        "port is closed or the next sentence comes (repeatable)")
+    parser.add_argument("--trickle-seconds", type=float, default=2.0, metavar="S",
+                        help="pause between two trickled bytes (default 2)")
+    parser.add_argument("--short-flights", type=short_flight_count, metavar="N",
+                        help="fill the flight memory with N short flights of five records each "
+                        "(1 to %d), instead of --flights" % MAX_SHORT_FLIGHTS)
     parser.add_argument("--vanish-on", type=sentence_number, metavar="N",
                         help="on receiving sentence N remove the symlink, close the "
                         "pseudo-terminal and exit (the port disappears)")
@@ -711,7 +810,10 @@ def parse_args(argv):
     parser.add_argument("--exit-with-parent", action="store_true",
                         help="exit (removing the symlink) when the starting process ends")
     parser.add_argument("--verbose", action="store_true", help="log sentences to stderr")
-    return parser.parse_args(argv)
+    args = parser.parse_args(argv)
+    if args.short_flights is not None and args.flights != "none":
+        parser.error("--short-flights replaces --flights")
+    return args
 
 
 def main(argv):
