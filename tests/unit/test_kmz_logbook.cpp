@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
 #include <unistd.h>
 #include <zip.h>
 
@@ -13,7 +14,9 @@
 
 #include "data/Errors.h"
 #include "data/FileIO.h"
+#include "data/FlightMemory.h"
 #include "formats/KmzLogbook.h"
+#include "tests/support/FlightFixtures.h"
 #include "tests/support/RunTool.h"
 
 namespace sky {
@@ -126,6 +129,152 @@ class KmzLogbookTest : public ::testing::Test {
 
   fs::path dir_;
 };
+
+// Where two documents first differ, line by line; empty when they are equal.
+std::string FirstDifference(const std::string& got, const std::string& want) {
+  if (got == want) return {};
+  std::size_t line = 1, start = 0;
+  for (std::size_t i = 0; i < std::min(got.size(), want.size()) && got[i] == want[i]; ++i)
+    if (got[i] == '\n') ++line, start = i + 1;
+  const auto lineAt = [start](const std::string& text) {
+    return start >= text.size() ? std::string("<end>")
+                                : text.substr(start, text.find('\n', start) - start);
+  };
+  return "line " + std::to_string(line) + ": got \"" + lineAt(got) + "\", want \"" + lineAt(want) +
+         "\" (sizes " + std::to_string(got.size()) + " and " + std::to_string(want.size()) + ")";
+}
+
+// The SHA-256 of text as lower-case hexadecimal, fed in pieces.
+class Sha256 {
+ public:
+  Sha256() : ctx_(EVP_MD_CTX_new()) { EVP_DigestInit_ex(ctx_, EVP_sha256(), nullptr); }
+  ~Sha256() { EVP_MD_CTX_free(ctx_); }
+  Sha256(const Sha256&) = delete;
+  Sha256& operator=(const Sha256&) = delete;
+  void Add(const char* data, std::size_t size) { EVP_DigestUpdate(ctx_, data, size); }
+  std::string Hex() {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    EVP_DigestFinal_ex(ctx_, digest, &size);
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string hex;
+    for (unsigned int i = 0; i < size; ++i) hex += {kHex[digest[i] >> 4], kHex[digest[i] & 15]};
+    return hex;
+  }
+
+ private:
+  EVP_MD_CTX* ctx_;
+};
+
+// The entry "flight.kml" of an archive, read a piece at a time: its length,
+// its SHA-256 and, when keep is set, its text.
+struct ArchivedDocument {
+  bool found = false;
+  std::uint64_t length = 0;
+  std::string sha256, text;
+};
+
+ArchivedDocument ReadArchivedDocument(const std::string& archive, bool keep) {
+  ArchivedDocument doc;
+  int error = 0;
+  zip_t* za = zip_open(archive.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+  if (!za) return doc;
+  zip_file_t* f = zip_fopen(za, "flight.kml", 0);
+  if (f) {
+    Sha256 sha;
+    std::vector<char> buffer(1 << 20);
+    zip_int64_t got;
+    while ((got = zip_fread(f, buffer.data(), buffer.size())) > 0) {
+      sha.Add(buffer.data(), static_cast<std::size_t>(got));
+      if (keep) doc.text.append(buffer.data(), static_cast<std::size_t>(got));
+      doc.length += static_cast<std::uint64_t>(got);
+    }
+    doc.found = got == 0;
+    doc.sha256 = sha.Hex();
+    zip_fclose(f);
+  }
+  zip_close(za);
+  return doc;
+}
+
+// Documents of a few flights, written before the logbook was streamed into
+// its archive, and kept to prove that the bytes never change: the small ones
+// whole in tests/golden/kmz, the big ones as their length and SHA-256.
+TEST_F(KmzLogbookTest, DocumentsStayByteForByteAsRecorded) {
+  struct Golden {
+    const char* flight;  // a flight file of the fuzz seeds, or "full ring" or "awkward"
+    const char* file;    // the recorded document in tests/golden/kmz, or nullptr
+    std::uint64_t length;
+    const char* sha256;
+  };
+  const Golden goldens[] = {
+      {"small", "small.kml", 21401, nullptr},
+      {"short_trailer", "short_trailer.kml", 10051, nullptr},
+      {"awkward", "awkward.kml", 17609, nullptr},
+      // A flight that starts inside a block.
+      {"two_blocks_mid_start", nullptr, 460710,
+       "d7d496a1dbef540879a29da435d79d49c1fcc3bef438131125af9814db3792ff"},
+      // 10-byte records over two blocks.
+      {"short_records_two_blocks", nullptr, 983751,
+       "2a44b209302144ba07b3753481e6d53dbdf9af4cd643e436bd18ebd85f5b26bf"},
+      // The whole flight memory: 45,568 points.
+      {"full ring", nullptr, 129681673,
+       "6132843c8c5dec15a1c762402bdba27268777a6b4772a315a6f94a78687b601a"},
+  };
+  const std::string source = SKYBENCH_SOURCE_DIR;
+  for (const Golden& g : goldens) {
+    SCOPED_TRACE(g.flight);
+    const std::string name = g.flight;
+    KmzTexts texts;
+    float duration = 0;
+    std::int32_t points = 0;
+    TrackPointList track;
+    if (name == "awkward") {
+      texts = test::AwkwardTexts();
+      duration = 7;
+      points = 3;
+      track = test::AwkwardTrack();
+    } else {
+      MemoryStream image(name == "full ring"
+                             ? test::FullRingFlightImage()
+                             : ReadWholeFile(source + "/fuzz/seeds/flight_image/" + name + ".kxf"));
+      int errors = 0;
+      const FlightStats stats = DecodeFlightImage(image, track, errors);
+      ASSERT_EQ(errors, 0);
+      texts = test::LogbookTexts(stats);
+      duration = stats.Duration;
+      points = stats.PointCount;
+    }
+    const std::string want = g.file ? ReadWholeFile(source + "/tests/golden/kmz/" + g.file) : "";
+    if (g.file) {
+      ASSERT_EQ(want.size(), g.length);
+    }
+
+    ASSERT_TRUE(SaveKmzFlight(Path("golden.kmz"), texts, duration, points, track));
+    const ArchivedDocument doc = ReadArchivedDocument(Path("golden.kmz"), g.file != nullptr);
+    ASSERT_TRUE(doc.found);
+    EXPECT_EQ(doc.length, g.length);
+    if (g.file) {
+      EXPECT_EQ(FirstDifference(doc.text, want), "");
+    } else {
+      EXPECT_EQ(doc.sha256, g.sha256);
+    }
+
+    // The document on its own, as the archive holds it (not for the full
+    // ring, whose 130 MB are checked above).
+    if (name != "full ring") {
+      const std::string kml = BuildFlightKml(texts, duration, points, track);
+      if (g.file) {
+        EXPECT_EQ(FirstDifference(kml, want), "");
+      } else {
+        Sha256 sha;
+        sha.Add(kml.data(), kml.size());
+        EXPECT_EQ(kml.size(), g.length);
+        EXPECT_EQ(sha.Hex(), g.sha256);
+      }
+    }
+  }
+}
 
 TEST(KmzColors, RangeEdges) {
   struct Case {
