@@ -294,6 +294,102 @@ TEST(KmzColors, RangeEdges) {
   EXPECT_EQ(KmlColor(0xAB, 0x0C, 0xD0), "FFAB0CD0");
 }
 
+// The colour text of a value, one case (at least) per band of the rainbow:
+// fraction f = (value - min) / (max - min), wavelength w = 380 + 400 f (the
+// fractions are sixteenths, so w is exact), the channels and the intensity
+// factor F by band, and each channel byte 255 × (channel × F)^0.8 rounded.
+// Worked out by hand from that formula; the text is FF, blue, green, red.
+TEST(KmzColors, GoldenValuesAcrossTheSpectrum) {
+  struct Case {
+    double value, low, high;
+    const char* color;
+  };
+  const Case cases[] = {
+      // f 0, w 380: red (440-380)/60 = 1, blue 1, F 0.3 + 0.7×0/40 = 0.3;
+      // 255 × 0.3^0.8 = 255 × 0.38168 = 97.33 -> 97 (61).
+      {1000, 1000, 1800, "FF610061"},
+      // f 0.0625, w 405: red 35/60 = 0.58333, blue 1, F 0.3 + 0.7×25/40 = 0.7375;
+      // red 255 × 0.430208^0.8 = 255 × 0.50926 = 129.86 -> 130 (82),
+      // blue 255 × 0.7375^0.8 = 255 × 0.78381 = 199.87 -> 200 (C8).
+      {-3.5, -4, 4, "FFC80082"},
+      // f 0.125, w 430: red 10/60 = 0.16667, blue 1, F 1;
+      // red 255 × 0.16667^0.8 = 255 × 0.23849 = 60.82 -> 61 (3D), blue 255 (FF).
+      {20, 0, 160, "FFFF003D"},
+      // f 0.1875, w 455: green (455-440)/50 = 0.3, blue 1, F 1;
+      // green 255 × 0.3^0.8 = 97.33 -> 97 (61).
+      {1150, 1000, 1800, "FFFF6100"},
+      // f 0.25, w 480: green 40/50 = 0.8, blue 1;
+      // green 255 × 0.8^0.8 = 255 × 0.83651 = 213.31 -> 213 (D5).
+      {10, 0, 40, "FFFFD500"},
+      // f 0.3125, w 505: green 1, blue (510-505)/20 = 0.25;
+      // blue 255 × 0.25^0.8 = 255 × 0.32988 = 84.12 -> 84 (54).
+      {20, 0, 64, "FF54FF00"},
+      // f 0.375, w 530: red (530-510)/70 = 0.28571, green 1;
+      // red 255 × 0.28571^0.8 = 255 × 0.36707 = 93.60 -> 94 (5E).
+      {-1, -4, 4, "FF00FF5E"},
+      // f 0.5, w 580: red 1, green (645-580)/65 = 1: yellow.
+      {0, -4, 4, "FF00FFFF"},
+      // f 0.5625, w 605: red 1, green 40/65 = 0.61538;
+      // green 255 × 0.61538^0.8 = 255 × 0.67814 = 172.92 -> 173 (AD).
+      {1450, 1000, 1800, "FF00ADFF"},
+      // f 0.625, w 630: red 1, green 15/65 = 0.23077;
+      // green 255 × 0.23077^0.8 = 255 × 0.30942 = 78.90 -> 79 (4F).
+      {40, 0, 64, "FF004FFF"},
+      // f 0.75, w 680: red 1, F 1.
+      {60, 0, 80, "FF0000FF"},
+      // f 0.8125, w 705: red 1, F 0.3 + 0.7×75/80 = 0.95625;
+      // 255 × 0.95625^0.8 = 255 × 0.96484 = 246.04 -> 246 (F6).
+      {2.5, -4, 4, "FF0000F6"},
+      // f 0.875, w 730: F 0.3 + 0.7×50/80 = 0.7375; 255 × 0.78381 = 199.87 -> 200 (C8).
+      {56, 0, 64, "FF0000C8"},
+      // f 0.9375, w 755: F 0.3 + 0.7×25/80 = 0.51875;
+      // 255 × 0.51875^0.8 = 255 × 0.59152 = 150.84 -> 151 (97).
+      {1750, 1000, 1800, "FF000097"},
+      // f 1, w 780: F 0.3; 97.33 -> 97 (61).
+      {4, -4, 4, "FF000061"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(RangeColor(c.value, c.low, c.high), c.color)
+        << c.value << " in " << c.low << " .. " << c.high;
+}
+
+// The band is chosen by the whole nanometre k (w with its fraction cut off)
+// while the formulas take the real w: a wavelength just below a band's end
+// stays in that band.
+TEST(KmzColors, BandsAreChosenByTheWholeNanometre) {
+  struct Case {
+    double wavelength;
+    const char* color;
+  };
+  const Case cases[] = {
+      // k 419: red (440-419.5)/60 = 0.34167, blue 1, F 0.3 + 0.7×39.5/40 = 0.99125;
+      // red 255 × 0.338677^0.8 = 255 × 0.42056 = 107.24 -> 107 (6B),
+      // blue 255 × 0.99125^0.8 = 255 × 0.99299 = 253.21 -> 253 (FD).
+      {419.5, "FFFD006B"},
+      // k 439: red 0.5/60 = 0.008333, blue 1, F 1;
+      // red 255 × 0.008333^0.8 = 255 × 0.02171 = 5.54 -> 6 (06).
+      {439.5, "FFFF0006"},
+      // k 489: green 49.75/50 = 0.995, blue 1; 255 × 0.995^0.8 = 253.98 -> 254 (FE).
+      {489.75, "FFFFFE00"},
+      // k 509: green 1, blue 0.5/20 = 0.025; 255 × 0.025^0.8 = 255 × 0.05228 = 13.33 -> 13 (0D).
+      {509.5, "FF0DFF00"},
+      // k 579: red 69.5/70 = 0.99286, green 1; 255 × 0.99428 = 253.54 -> 254 (FE).
+      {579.5, "FF00FFFE"},
+      // k 644: red 1, green 0.5/65 = 0.0076923; 255 × 0.02036 = 5.19 -> 5 (05).
+      {644.5, "FF0005FF"},
+      // k 700: F is still 1 (0.3 + 0.7×79.5/80 would give 254).
+      {700.5, "FF0000FF"},
+      // k 780: red 1, F 0.3 + 0.7×(780-780.5)/80 = 0.295625;
+      // 255 × 0.295625^0.8 = 255 × 0.37722 = 96.19 -> 96 (60).
+      {780.5, "FF000060"},
+  };
+  for (const Case& c : cases) {
+    std::uint8_t r = 0, g = 0, b = 0;
+    WavelengthToRGB(r, g, b, c.wavelength);
+    EXPECT_EQ(KmlColor(b, g, r), c.color) << c.wavelength << " nm";
+  }
+}
+
 TEST(KmzColors, SpectrumOutsideTheVisibleRangeIsBlack) {
   for (double w : {0.0, 379.9, 781.0, 1000.0}) {
     std::uint8_t r = 1, g = 1, b = 1;
