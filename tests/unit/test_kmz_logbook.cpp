@@ -16,6 +16,7 @@
 #include "data/FileIO.h"
 #include "data/FlightMemory.h"
 #include "formats/KmzLogbook.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/FlightFixtures.h"
 #include "tests/support/RunTool.h"
 
@@ -716,6 +717,34 @@ TEST_F(KmzLogbookTest, IndependentReadersAcceptTheDocument) {
   // Five folders of one two-point line per segment, and two shadows that hold
   // both ends of every segment.
   EXPECT_EQ(rows, 14 * static_cast<long>(points.size() - 1));
+}
+
+// A disk that fills up while the archive is written: the save fails, the
+// previous archive stays as it was and no temporary file is left.
+TEST_F(KmzLogbookTest, ASaveThatFailsPartWayKeepsThePreviousArchive) {
+  MemoryStream image(ReadWholeFile(std::string(SKYBENCH_SOURCE_DIR) +
+                                   "/fuzz/seeds/flight_image/short_records_two_blocks.kxf"));
+  TrackPointList track;
+  int errors = 0;
+  const FlightStats stats = DecodeFlightImage(image, track, errors);
+  const KmzTexts texts = test::LogbookTexts(stats);
+  WriteFileAtomic(Path("flight.kmz"), "previous");
+  {
+    test::FileSizeLimit limit(16 * 1024);
+    try {
+      SaveKmzFlight(Path("flight.kmz"), texts, stats.Duration, stats.PointCount, track);
+      ADD_FAILURE() << "no error";
+    } catch (const FileError& e) {
+      EXPECT_NE(std::string(e.what()).find(Path("flight.kmz")), std::string::npos) << e.what();
+    }
+  }
+  EXPECT_EQ(ReadWholeFile(Path("flight.kmz")), "previous");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+  // With room again the same flight is saved.
+  ASSERT_TRUE(SaveKmzFlight(Path("flight.kmz"), texts, stats.Duration, stats.PointCount, track));
+  std::string kml;
+  EXPECT_EQ(Entries(Path("flight.kmz"), kml), std::vector<std::string>{"flight.kml"});
+  EXPECT_EQ(kml.size(), 983751u);
 }
 
 TEST_F(KmzLogbookTest, TooFewPointsWriteNothing) {
