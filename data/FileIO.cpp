@@ -50,40 +50,66 @@ std::string ReadWholeFile(const std::string& path) {
 }
 
 void WriteFileAtomic(const std::string& path, std::string_view bytes) {
+  AtomicFileWriter file(path);
+  file.Write(bytes);
+  file.Commit();
+}
+
+AtomicFileWriter::AtomicFileWriter(const std::string& path) : path_(path) {
   const std::size_t slash = path.rfind('/');
   const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
   const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-  std::string tmp = folder + (slash == std::string::npos ? "/" : "") + "." + base + ".XXXXXX";
-  const int fd = ::mkstemp(tmp.data());
-  if (fd < 0) throw FileError("Cannot write file \"" + path + "\": " + Reason());
+  temporary_ = folder + (slash == std::string::npos ? "/" : "") + "." + base + ".XXXXXX";
+  fd_ = ::mkstemp(temporary_.data());
+  if (fd_ < 0) {
+    temporary_.clear();
+    Fail(Reason());
+  }
+}
+
+AtomicFileWriter::~AtomicFileWriter() {
+  if (fd_ >= 0) ::close(fd_);
+  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+}
+
+void AtomicFileWriter::Fail(const std::string& why) {
+  throw FileError("Cannot write file \"" + path_ + "\": " + why);
+}
+
+void AtomicFileWriter::Write(std::string_view bytes) {
+  if (fd_ < 0) Fail("the file is closed");
   std::size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    const ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done,
+                               static_cast<off_t>(position_ + done));
     if (n < 0) {
       if (errno == EINTR) continue;
-      const std::string why = Reason();
-      ::close(fd);
-      ::unlink(tmp.c_str());
-      throw FileError("Cannot write file \"" + path + "\": " + why);
+      Fail(Reason());
     }
     done += static_cast<std::size_t>(n);
   }
+  position_ += done;
+  if (position_ > size_) size_ = position_;
+}
+
+void AtomicFileWriter::Seek(std::uint64_t position) {
+  if (position > size_) Fail("a position past the end of the file");
+  position_ = position;
+}
+
+void AtomicFileWriter::Commit() {
+  if (fd_ < 0) Fail("the file is closed");
   // Keep the permissions an ordinary new file would get.
   const mode_t mask = ::umask(0);
   ::umask(mask);
-  ::fchmod(fd, 0666 & ~mask);
-  const bool synced = ::fsync(fd) == 0;
+  ::fchmod(fd_, 0666 & ~mask);
+  const bool synced = ::fsync(fd_) == 0;
   std::string why = synced ? std::string() : Reason();
-  if (::close(fd) != 0 && synced) why = Reason();
-  if (!why.empty()) {
-    ::unlink(tmp.c_str());
-    throw FileError("Cannot write file \"" + path + "\": " + why);
-  }
-  if (::rename(tmp.c_str(), path.c_str()) != 0) {
-    const std::string why = Reason();
-    ::unlink(tmp.c_str());
-    throw FileError("Cannot write file \"" + path + "\": " + why);
-  }
+  if (::close(fd_) != 0 && synced) why = Reason();
+  fd_ = -1;
+  if (!why.empty()) Fail(why);
+  if (::rename(temporary_.c_str(), path_.c_str()) != 0) Fail(Reason());
+  temporary_.clear();
 }
 
 bool FileExists(const std::string& path) {

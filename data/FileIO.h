@@ -2,6 +2,7 @@
 // Whole-file reads and writes. Every file the program writes goes to a
 // temporary name in the target's folder and is renamed over the target when
 // complete, so a failed save never destroys the previous file.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,35 @@ std::string ReadWholeFile(const std::string& path);
 bool TryReadWholeFile(const std::string& path, std::string& out);
 // Throws FileError; the target is untouched on failure.
 void WriteFileAtomic(const std::string& path, std::string_view bytes);
+
+// A file written in pieces, for contents too big to hold whole: the bytes go
+// to a temporary file in the target's folder, which Commit() renames over the
+// target. Destroyed without a successful Commit(), it removes the temporary
+// file and leaves the target untouched. Every failure throws FileError naming
+// the target.
+class AtomicFileWriter {
+ public:
+  explicit AtomicFileWriter(const std::string& path);
+  ~AtomicFileWriter();
+  AtomicFileWriter(const AtomicFileWriter&) = delete;
+  AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+  // Writes at the position, which moves past the bytes written.
+  void Write(std::string_view bytes);
+  // Moves the position within the bytes written so far, or to their end.
+  void Seek(std::uint64_t position);
+  std::uint64_t Position() const { return position_; }
+  std::uint64_t Size() const { return size_; }
+  // Makes the file durable and puts it in the target's place.
+  void Commit();
+
+ private:
+  [[noreturn]] void Fail(const std::string& why);
+
+  std::string path_, temporary_;
+  int fd_ = -1;
+  std::uint64_t position_ = 0, size_ = 0;
+};
 
 bool FileExists(const std::string& path);
 bool DirectoryExists(const std::string& path);

@@ -1,17 +1,15 @@
 #include "formats/KmzLogbook.h"
 
-#include <zip.h>
-
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <memory>
+#include <limits>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
-#include "data/Errors.h"
-#include "data/FileIO.h"
 #include "data/NumberFormat.h"
+#include "formats/ZipStream.h"
 
 namespace sky {
 namespace {
@@ -234,46 +232,6 @@ void Styles(KmlLines& kml) {
   }
 }
 
-// The fixed lines of a segment placemark, around its name, colour and
-// coordinates.
-constexpr std::string_view kSegmentStyle =
-    "<visibility>1</visibility>\n<Style>\n<ListStyle>\n"
-    "<listItemType>radioFolder</listItemType>\n</ListStyle>\n<LineStyle>\n<color>";
-constexpr std::string_view kSegmentLine =
-    "</color>\n<width>2</width>\n</LineStyle>\n</Style>\n<LineString>\n"
-    "<altitudeMode>absolute</altitudeMode>\n<tessellate>1</tessellate>\n"
-    "<extrude>0</extrude>\n<coordinates>\n";
-constexpr std::string_view kSegmentEnd = "</coordinates>\n</LineString>\n</Placemark>\n";
-
-// Texts of one point, made once and used by every folder, shadow and the tour.
-struct PointTexts {
-  std::string lon, lat;
-  std::string lonLat;  // "lon,lat,"
-  std::string altGps;
-  std::string altBaro;
-};
-
-void Shadow(KmlLines& kml, const std::vector<PointTexts>& p, bool air) {
-  kml.Line("<Placemark>");
-  kml.Line(air ? "<name>Air shadow</name>" : "<name>Ground shadow</name>");
-  kml.Line(air ? "<visibility>0</visibility>" : "<visibility>1</visibility>");
-  kml.Line(air ? "<styleUrl>#AirShadow</styleUrl>" : "<styleUrl>#GroundShadow</styleUrl>");
-  kml.Line("<LineString>");
-  kml.Line(air ? "<altitudeMode>absolute</altitudeMode>"
-               : "<altitudeMode>clampToGround</altitudeMode>");
-  kml.Line("<tessellate>1</tessellate>");
-  kml.Line(air ? "<extrude>1</extrude>" : "<extrude>0</extrude>");
-  kml.Line("<coordinates>");
-  for (std::size_t i = 0; i + 1 < p.size(); ++i)
-    kml << p[i].lonLat << p[i].altGps << ' ' << p[i + 1].lonLat << p[i + 1].altGps << " \n";
-  kml.Lines({"</coordinates>", "</LineString>", "</Placemark>"});
-}
-
-std::string TourStep(float durationSeconds, std::int32_t points) {
-  const float step = points > 0 ? durationSeconds / static_cast<float>(points) : 0.0f;
-  return FormatFixed(std::isfinite(step) ? step : 0.0f, 2);
-}
-
 }  // namespace
 
 std::uint8_t SpectrumChannel(double channel, double factor) {
@@ -341,165 +299,353 @@ std::string RangeColor(double value, double minimum, double maximum) {
   return KmlColor(b, g, r);
 }
 
-std::string BuildFlightKml(const KmzTexts& texts, float durationSeconds, std::int32_t points,
-                           const TrackPointList& track) {
-  const std::size_t n = track.size();
-  const std::size_t segments = n >= 2 ? n - 1 : 0;
-  KmlLines kml(16384 + n * 3200);
+namespace {
 
-  kml.Lines({"<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
-             "<kml xmlns=\"http://www.opengis.net/kml/2.2\" "
-             "xmlns:gx=\"http://www.google.com/kml/ext/2.2\" "
-             "xmlns:kml=\"http://www.opengis.net/kml/2.2\" "
-             "xmlns:atom=\"http://www.w3.org/2005/Atom\">",
-             "<Document>"});
-  kml << "<name><![CDATA[ Kestrix " << CdataText(texts[kKmzModel])
-      << " version: " << CdataText(texts[kKmzFirmwareVersion])
-      << " SkyBench extended logbook ]]></name>\n";
-  kml.Line("<open>1</open>");
-  Description(kml, texts, points);
-  Styles(kml);
+// Where the document goes: a text, or only the count of its bytes.
+struct TextOut {
+  std::string& text;
+  void Put(std::string_view s) { text.append(s); }
+  void Put(char c) { text.push_back(c); }
+  std::uint64_t Size() const { return text.size(); }
+};
 
-  std::vector<PointTexts> p(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    p[i].lon = FormatGeneral(track[i].Lon);
-    p[i].lat = FormatGeneral(track[i].Lat);
-    p[i].lonLat = p[i].lon + "," + p[i].lat + ",";
-    p[i].altGps = std::to_string(track[i].AltGPS);
-    p[i].altBaro = std::to_string(track[i].AltBaro);
+struct CountOut {
+  std::uint64_t size = 0;
+  void Put(std::string_view s) { size += s.size(); }
+  void Put(char) { ++size; }
+  std::uint64_t Size() const { return size; }
+};
+
+// The fixed lines of a segment placemark, around its name, colour and
+// coordinates.
+constexpr std::string_view kSegmentStyle =
+    "<visibility>1</visibility>\n<Style>\n<ListStyle>\n"
+    "<listItemType>radioFolder</listItemType>\n</ListStyle>\n<LineStyle>\n<color>";
+constexpr std::string_view kSegmentLine =
+    "</color>\n<width>2</width>\n</LineStyle>\n</Style>\n<LineString>\n"
+    "<altitudeMode>absolute</altitudeMode>\n<tessellate>1</tessellate>\n"
+    "<extrude>0</extrude>\n<coordinates>\n";
+constexpr std::string_view kSegmentEnd = "</coordinates>\n</LineString>\n</Placemark>\n";
+
+std::string TourStep(float durationSeconds, std::int32_t points) {
+  const float step = points > 0 ? durationSeconds / static_cast<float>(points) : 0.0f;
+  return FormatFixed(std::isfinite(step) ? step : 0.0f, 2);
+}
+
+// The document of a flight, made a piece at a time so that it never needs to
+// be held whole: the head (name, summary, styles) once, then a placemark, a
+// shadow line or a fly-to per step.
+class FlightKml {
+ public:
+  FlightKml(const KmzTexts& texts, float durationSeconds, std::int32_t points,
+            const TrackPointList& track)
+      : track_(track),
+        segments_(track.size() >= 2 ? track.size() - 1 : 0),
+        step_(TourStep(durationSeconds, points)) {
+    KmlLines kml(16384);
+    kml.Lines({"<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
+               "<kml xmlns=\"http://www.opengis.net/kml/2.2\" "
+               "xmlns:gx=\"http://www.google.com/kml/ext/2.2\" "
+               "xmlns:kml=\"http://www.opengis.net/kml/2.2\" "
+               "xmlns:atom=\"http://www.w3.org/2005/Atom\">",
+               "<Document>"});
+    kml << "<name><![CDATA[ Kestrix " << CdataText(texts[kKmzModel])
+        << " version: " << CdataText(texts[kKmzFirmwareVersion])
+        << " SkyBench extended logbook ]]></name>\n";
+    kml.Line("<open>1</open>");
+    Description(kml, texts, points);
+    Styles(kml);
+    kml.Lines({"<Folder>", "<name>Flight</name>", "<open>0</open>", "<Folder>",
+               "<name>Views</name>", "<styleUrl>#radioButton</styleUrl>", "<open>1</open>"});
+    head_ = kml.Take();
+    MakePointTexts();
   }
-  std::vector<std::string> names(segments);
-  for (std::size_t i = 0; i < segments; ++i) {
-    const TGPSPoint& t = track[i];
-    names[i] = "<name>" + t.UTC.DefaultText() + " " + p[i].altGps + " m " + FormatGeneral(t.Vario) +
-               " m/s " + std::to_string(t.GndSpeed) + " km/h</name>\n";
+
+  // Appends pieces until `out` has grown by at least `want` bytes or the
+  // document is complete; false once it is complete.
+  template <class Out>
+  bool Fill(Out& out, std::uint64_t want) {
+    const std::uint64_t start = out.Size();
+    while (part_ != Part::kDone && out.Size() - start < want) Step(out);
+    return part_ != Part::kDone;
   }
 
-  kml.Lines({"<Folder>", "<name>Flight</name>", "<open>0</open>", "<Folder>", "<name>Views</name>",
-             "<styleUrl>#radioButton</styleUrl>", "<open>1</open>"});
-  for (int q = 0; q < kQuantityCount; ++q) {
-    kml.Line("<Folder>");
-    kml << "<name>" << kQuantityNames[q] << "</name>\n";
-    kml.Line("<visibility>1</visibility>");
+  // The document's length in bytes; the next Fill starts from the beginning.
+  std::uint64_t Size() {
+    Restart();
+    CountOut count;
+    Fill(count, std::numeric_limits<std::uint64_t>::max());
+    Restart();
+    return count.size;
+  }
+
+  void Restart() {
+    part_ = Part::kHead;
+    quantity_ = 0;
+    index_ = 0;
+    air_ = true;
+  }
+
+ private:
+  enum class Part {
+    kHead,
+    kFolderStart,
+    kSegment,
+    kFolderEnd,
+    kShadowStart,
+    kShadowLine,
+    kShadowEnd,
+    kTourStart,
+    kFlyTo,
+    kTail,
+    kDone
+  };
+
+  // The texts of one point, used by every folder, both shadows and the tour,
+  // kept in one block of text: "lon,lat," then the GPS altitude, the
+  // barometric altitude and the name line of the segment the point begins.
+  struct PointText {
+    std::size_t at = 0;
+    std::uint16_t lon = 0, lat = 0, gps = 0, baro = 0, name = 0;
+  };
+
+  void MakePointTexts() {
+    points_.resize(track_.size());
+    texts_.reserve(track_.size() * 112);
+    for (std::size_t i = 0; i < track_.size(); ++i) {
+      const TGPSPoint& t = track_[i];
+      PointText& p = points_[i];
+      p.at = texts_.size();
+      p.lon = Append(FormatGeneral(t.Lon));
+      texts_ += ',';
+      p.lat = Append(FormatGeneral(t.Lat));
+      texts_ += ',';
+      const std::size_t gpsAt = texts_.size();
+      p.gps = Append(std::to_string(t.AltGPS));
+      p.baro = Append(std::to_string(t.AltBaro));
+      const std::size_t nameAt = texts_.size();
+      texts_ += "<name>";
+      texts_ += t.UTC.DefaultText();
+      texts_ += ' ';
+      texts_.append(texts_, gpsAt, p.gps);
+      texts_ += " m ";
+      texts_ += FormatGeneral(t.Vario);
+      texts_ += " m/s ";
+      texts_ += std::to_string(t.GndSpeed);
+      texts_ += " km/h</name>\n";
+      p.name = static_cast<std::uint16_t>(texts_.size() - nameAt);
+    }
+  }
+
+  std::uint16_t Append(const std::string& text) {
+    texts_ += text;
+    return static_cast<std::uint16_t>(text.size());
+  }
+
+  std::string_view Text(std::size_t at, std::size_t size) const {
+    return std::string_view(texts_).substr(at, size);
+  }
+  std::string_view LonLat(std::size_t i) const {
+    const PointText& p = points_[i];
+    return Text(p.at, p.lon + p.lat + 2u);
+  }
+  std::string_view Lon(std::size_t i) const { return Text(points_[i].at, points_[i].lon); }
+  std::string_view Lat(std::size_t i) const {
+    const PointText& p = points_[i];
+    return Text(p.at + p.lon + 1u, p.lat);
+  }
+  std::string_view Gps(std::size_t i) const {
+    const PointText& p = points_[i];
+    return Text(p.at + p.lon + p.lat + 2u, p.gps);
+  }
+  std::string_view Baro(std::size_t i) const {
+    const PointText& p = points_[i];
+    return Text(p.at + p.lon + p.lat + 2u + p.gps, p.baro);
+  }
+  std::string_view Name(std::size_t i) const {
+    const PointText& p = points_[i];
+    return Text(p.at + p.lon + p.lat + 2u + p.gps + p.baro, p.name);
+  }
+
+  // The range of the quantity over the points that begin a segment, and the
+  // colour of each of its values, worked out once per value: speeds,
+  // altitudes and varios take few distinct values along a flight.
+  void StartQuantity() {
     double low = 0, high = 0;
-    for (std::size_t i = 0; i < segments; ++i) {
-      const double v = QuantityValue(track[i], q);
+    for (std::size_t i = 0; i < segments_; ++i) {
+      const double v = QuantityValue(track_[i], quantity_);
       if (i == 0 || v < low) low = v;
       if (i == 0 || v > high) high = v;
     }
+    low_ = low;
+    high_ = high;
     // Without an air-speed sensor the instrument records 0: one plain green.
-    const bool no_air_speed = q == kAirSpeed && (low == 0 || high == 0);
-    const std::string green = KmlColor(0, 245, 0);
-    // Speeds, altitudes and varios take few distinct values along a flight:
-    // each value's colour is worked out once.
-    std::unordered_map<double, std::string> colors;
-    for (std::size_t i = 0; i < segments; ++i) {
-      const std::string& alt0 = q == kAltBaro ? p[i].altBaro : p[i].altGps;
-      const std::string& alt1 = q == kAltBaro ? p[i + 1].altBaro : p[i + 1].altGps;
-      const std::string* color = &green;
-      if (!no_air_speed) {
-        const double v = QuantityValue(track[i], q);
-        auto [it, added] = colors.try_emplace(v);
-        if (added) it->second = RangeColor(v, low, high);
-        color = &it->second;
+    plain_ = quantity_ == kAirSpeed && (low == 0 || high == 0);
+    colors_.clear();
+  }
+
+  std::string_view Color(std::size_t i) {
+    static const std::string green = KmlColor(0, 245, 0);
+    if (plain_) return green;
+    const double v = QuantityValue(track_[i], quantity_);
+    auto [it, added] = colors_.try_emplace(v);
+    if (added) it->second = RangeColor(v, low_, high_);
+    return it->second;
+  }
+
+  template <class Out>
+  void Step(Out& out) {
+    switch (part_) {
+      case Part::kHead:
+        out.Put(head_);
+        quantity_ = 0;
+        part_ = Part::kFolderStart;
+        break;
+      case Part::kFolderStart:
+        out.Put("<Folder>\n<name>");
+        out.Put(kQuantityNames[quantity_]);
+        out.Put("</name>\n<visibility>1</visibility>\n");
+        StartQuantity();
+        index_ = 0;
+        part_ = segments_ > 0 ? Part::kSegment : Part::kFolderEnd;
+        break;
+      case Part::kSegment: {
+        const std::size_t i = index_;
+        const bool baro = quantity_ == kAltBaro;
+        out.Put("<Placemark>\n");
+        out.Put(Name(i));
+        out.Put(kSegmentStyle);
+        out.Put(Color(i));
+        out.Put(kSegmentLine);
+        out.Put(LonLat(i));
+        out.Put(baro ? Baro(i) : Gps(i));
+        out.Put(' ');
+        out.Put(LonLat(i + 1));
+        out.Put(baro ? Baro(i + 1) : Gps(i + 1));
+        out.Put('\n');
+        out.Put(kSegmentEnd);
+        if (++index_ == segments_) part_ = Part::kFolderEnd;
+        break;
       }
-      kml << "<Placemark>\n"
-          << names[i] << kSegmentStyle << *color << kSegmentLine << p[i].lonLat << alt0 << ' '
-          << p[i + 1].lonLat << alt1 << '\n'
-          << kSegmentEnd;
+      case Part::kFolderEnd:
+        out.Put("<styleUrl>#hideChildrens</styleUrl>\n</Folder>\n");
+        if (++quantity_ < kQuantityCount) {
+          part_ = Part::kFolderStart;
+        } else {
+          out.Put("</Folder>\n");  // closes "Views"
+          air_ = true;
+          part_ = Part::kShadowStart;
+        }
+        break;
+      case Part::kShadowStart:
+        out.Put(air_ ? "<Placemark>\n<name>Air shadow</name>\n<visibility>0</visibility>\n"
+                       "<styleUrl>#AirShadow</styleUrl>\n<LineString>\n"
+                       "<altitudeMode>absolute</altitudeMode>\n<tessellate>1</tessellate>\n"
+                       "<extrude>1</extrude>\n<coordinates>\n"
+                     : "<Placemark>\n<name>Ground shadow</name>\n<visibility>1</visibility>\n"
+                       "<styleUrl>#GroundShadow</styleUrl>\n<LineString>\n"
+                       "<altitudeMode>clampToGround</altitudeMode>\n<tessellate>1</tessellate>\n"
+                       "<extrude>0</extrude>\n<coordinates>\n");
+        index_ = 0;
+        part_ = segments_ > 0 ? Part::kShadowLine : Part::kShadowEnd;
+        break;
+      case Part::kShadowLine:
+        out.Put(LonLat(index_));
+        out.Put(Gps(index_));
+        out.Put(' ');
+        out.Put(LonLat(index_ + 1));
+        out.Put(Gps(index_ + 1));
+        out.Put(" \n");
+        if (++index_ == segments_) part_ = Part::kShadowEnd;
+        break;
+      case Part::kShadowEnd:
+        out.Put("</coordinates>\n</LineString>\n</Placemark>\n");
+        if (air_) {
+          air_ = false;
+          part_ = Part::kShadowStart;
+        } else {
+          out.Put("</Folder>\n");  // closes "Flight"
+          part_ = Part::kTourStart;
+        }
+        break;
+      case Part::kTourStart:
+        out.Put(
+            "<gx:Tour>\n<name>3D fligth replay (double click to start)</name>\n<gx:Playlist>\n");
+        index_ = 0;
+        part_ = segments_ > 0 ? Part::kFlyTo : Part::kTail;
+        break;
+      case Part::kFlyTo: {
+        const std::size_t i = index_;
+        out.Put("<gx:FlyTo>\n<gx:duration>");
+        out.Put(step_);
+        out.Put("</gx:duration>\n<gx:flyToMode>smooth</gx:flyToMode>\n<Camera>\n<longitude>");
+        out.Put(Lon(i));
+        out.Put("</longitude>\n<latitude>");
+        out.Put(Lat(i));
+        out.Put("</latitude>\n<altitude>");
+        out.Put(Gps(i));
+        out.Put("</altitude>\n<heading>");
+        char heading[8];
+        const auto end = std::to_chars(heading, heading + sizeof heading, track_[i].Track).ptr;
+        out.Put(std::string_view(heading, static_cast<std::size_t>(end - heading)));
+        out.Put(
+            "</heading>\n<tilt>90</tilt>\n<roll>0</roll>\n<altitudeMode>absolute</altitudeMode>\n"
+            "</Camera>\n</gx:FlyTo>\n");
+        if (++index_ == segments_) part_ = Part::kTail;
+        break;
+      }
+      case Part::kTail:
+        out.Put("</gx:Playlist>\n</gx:Tour>\n</Document>\n</kml>\n");
+        part_ = Part::kDone;
+        break;
+      case Part::kDone:
+        break;
     }
-    kml.Lines({"<styleUrl>#hideChildrens</styleUrl>", "</Folder>"});
   }
-  kml.Line("</Folder>");
-  Shadow(kml, p, true);
-  Shadow(kml, p, false);
-  kml.Line("</Folder>");
 
-  kml.Lines(
-      {"<gx:Tour>", "<name>3D fligth replay (double click to start)</name>", "<gx:Playlist>"});
-  const std::string step = TourStep(durationSeconds, points);
-  for (std::size_t i = 0; i < segments; ++i) {
-    const TGPSPoint& t = track[i];
-    kml.Line("<gx:FlyTo>");
-    kml << "<gx:duration>" << step << "</gx:duration>\n";
-    kml.Lines({"<gx:flyToMode>smooth</gx:flyToMode>", "<Camera>"});
-    kml << "<longitude>" << p[i].lon << "</longitude>\n"
-        << "<latitude>" << p[i].lat << "</latitude>\n"
-        << "<altitude>" << p[i].altGps << "</altitude>\n"
-        << "<heading>" << std::to_string(t.Track) << "</heading>\n";
-    kml.Lines({"<tilt>90</tilt>", "<roll>0</roll>", "<altitudeMode>absolute</altitudeMode>",
-               "</Camera>", "</gx:FlyTo>"});
-  }
-  kml.Lines({"</gx:Playlist>", "</gx:Tour>", "</Document>", "</kml>"});
-  return kml.Take();
-}
+  const TrackPointList& track_;
+  const std::size_t segments_;
+  const std::string step_;
+  std::string head_;
+  std::vector<PointText> points_;
+  std::string texts_;
 
-namespace {
-
-struct ZipSourceFree {
-  void operator()(zip_source_t* s) const { zip_source_free(s); }
+  Part part_ = Part::kHead;
+  int quantity_ = 0;
+  std::size_t index_ = 0;
+  bool air_ = true;
+  double low_ = 0, high_ = 0;
+  bool plain_ = false;
+  std::unordered_map<double, std::string> colors_;
 };
-using ZipSourcePtr = std::unique_ptr<zip_source_t, ZipSourceFree>;
 
-std::string ZipFailure(const std::string& fileName, const char* why) {
-  return "Cannot write the KMZ file \"" + fileName + "\": " + (why ? why : "zip error");
-}
-
-// A zip archive, built in memory, with the single deflated entry "flight.kml".
-std::string PackKmz(const std::string& fileName, const std::string& kml) {
-  zip_error_t error;
-  zip_error_init(&error);
-  ZipSourcePtr archive(zip_source_buffer_create(nullptr, 0, 0, &error));
-  if (!archive) {
-    const std::string message = ZipFailure(fileName, zip_error_strerror(&error));
-    zip_error_fini(&error);
-    throw FileError(message);
-  }
-  zip_t* za = zip_open_from_source(archive.get(), ZIP_TRUNCATE, &error);
-  if (!za) {
-    const std::string message = ZipFailure(fileName, zip_error_strerror(&error));
-    zip_error_fini(&error);
-    throw FileError(message);
-  }
-  // The archive now owns one reference; keep ours to read the bytes back.
-  zip_source_keep(archive.get());
-  const auto fail = [&](const char* why) {
-    const std::string message = ZipFailure(fileName, why);
-    zip_discard(za);
-    throw FileError(message);
-  };
-  // The document outlives zip_close: the buffer source does not copy it.
-  zip_source_t* entry = zip_source_buffer(za, kml.data(), kml.size(), 0);
-  if (!entry) fail(zip_strerror(za));
-  const zip_int64_t index = zip_file_add(za, "flight.kml", entry, ZIP_FL_ENC_UTF_8);
-  if (index < 0) {
-    zip_source_free(entry);
-    fail(zip_strerror(za));
-  }
-  if (zip_set_file_compression(za, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 1) != 0)
-    fail(zip_strerror(za));
-  if (zip_close(za) != 0) fail(zip_strerror(za));
-
-  zip_stat_t st;
-  zip_stat_init(&st);
-  if (zip_source_stat(archive.get(), &st) != 0 || !(st.valid & ZIP_STAT_SIZE) ||
-      zip_source_open(archive.get()) != 0)
-    throw FileError(ZipFailure(fileName, "the archive cannot be read back"));
-  std::string bytes(st.size, '\0');
-  const zip_int64_t got = zip_source_read(archive.get(), bytes.data(), bytes.size());
-  zip_source_close(archive.get());
-  if (got < 0 || static_cast<zip_uint64_t>(got) != st.size)
-    throw FileError(ZipFailure(fileName, "the archive cannot be read back"));
-  return bytes;
-}
+// The document is handed to the archive in pieces of about this size.
+constexpr std::uint64_t kPieceSize = 64 * 1024;
 
 }  // namespace
+
+std::string BuildFlightKml(const KmzTexts& texts, float durationSeconds, std::int32_t points,
+                           const TrackPointList& track) {
+  FlightKml kml(texts, durationSeconds, points, track);
+  std::string text;
+  text.reserve(kml.Size());
+  TextOut out{text};
+  kml.Fill(out, std::numeric_limits<std::uint64_t>::max());
+  return text;
+}
 
 bool SaveKmzFlight(const std::string& fileName, const KmzTexts& texts, float durationSeconds,
                    std::int32_t points, const TrackPointList& track) {
   if (track.size() < 2) return false;
-  const std::string kml = BuildFlightKml(texts, durationSeconds, points, track);
-  WriteFileAtomic(fileName, PackKmz(fileName, kml));
+  FlightKml kml(texts, durationSeconds, points, track);
+  const std::uint64_t size = kml.Size();
+  WriteZipStream(
+      fileName, "flight.kml", size,
+      [&kml](std::string& piece) {
+        TextOut out{piece};
+        kml.Fill(out, kPieceSize);
+      },
+      1, "Cannot write the KMZ file \"" + fileName + "\"");
   return true;
 }
 

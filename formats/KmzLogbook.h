@@ -58,10 +58,11 @@ std::string RangeColor(double value, double minimum, double maximum);
 std::string BuildFlightKml(const KmzTexts& texts, float durationSeconds, std::int32_t points,
                            const TrackPointList& track);
 
-// Builds the document, packs it (deflate) and writes the archive to fileName,
-// replacing it only once complete. Returns false and writes nothing when the
-// track has fewer than two points (no segment to draw). Throws FileError when
-// the archive cannot be made or written.
+// Writes the archive to fileName, replacing it only once complete: the
+// document is made a piece at a time while it is deflated straight into the
+// archive's temporary file, so neither is ever held whole. Returns false and
+// writes nothing when the track has fewer than two points (no segment to
+// draw). Throws FileError when the archive cannot be made or written.
 bool SaveKmzFlight(const std::string& fileName, const KmzTexts& texts, float durationSeconds,
                    std::int32_t points, const TrackPointList& track);
 

@@ -5,6 +5,7 @@
 
 #include "data/Errors.h"
 #include "data/FileIO.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/VyrSim.h"
 
 namespace sky {
@@ -38,6 +39,64 @@ TEST(FileIO, AFailedWriteKeepsWhatWasThereAndCleansUp) {
   EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"blocked"});
   // A folder that does not exist.
   EXPECT_THROW(WriteFileAtomic(dir.Path() + "/missing/file", "data"), FileError);
+}
+
+TEST(FileIO, AFileWrittenInPiecesTakesTheTargetsPlaceOnlyWhenCommitted) {
+  test::TempDir dir;
+  const std::string path = dir.Path() + "/flight.kmz";
+  WriteFileAtomic(path, "old");
+  AtomicFileWriter file(path);
+  file.Write("hello ");
+  file.Write("world");
+  EXPECT_EQ(file.Position(), 11u);
+  file.Seek(0);
+  file.Write("J");
+  EXPECT_EQ(file.Position(), 1u);
+  EXPECT_EQ(file.Size(), 11u);
+  file.Seek(11);
+  file.Write("!");
+  // Until the commit the target keeps its bytes, beside one temporary file.
+  EXPECT_EQ(ReadWholeFile(path), "old");
+  EXPECT_EQ(Names(dir.Path()).size(), 2u);
+  file.Commit();
+  EXPECT_EQ(ReadWholeFile(path), "Jello world!");
+  EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"flight.kmz"});
+}
+
+TEST(FileIO, AFileNotCommittedLeavesNothingBehind) {
+  test::TempDir dir;
+  const std::string kept = dir.Path() + "/kept.kmz";
+  WriteFileAtomic(kept, "old");
+  {
+    AtomicFileWriter replacing(kept);
+    replacing.Write("new");
+    AtomicFileWriter creating(dir.Path() + "/new.kmz");
+    creating.Write("new");
+    EXPECT_THROW(creating.Seek(4), FileError);  // past the end
+  }
+  EXPECT_EQ(ReadWholeFile(kept), "old");
+  EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"kept.kmz"});
+  EXPECT_THROW(AtomicFileWriter(dir.Path() + "/missing/file"), FileError);
+}
+
+TEST(FileIO, AWriteThatFailsPartWayLeavesTheTargetAndNothingElse) {
+  test::TempDir dir;
+  const std::string path = dir.Path() + "/flight.kxf";
+  WriteFileAtomic(path, "old");
+  {
+    test::FileSizeLimit limit(1000);
+    AtomicFileWriter file(path);
+    file.Write(std::string(600, 'a'));
+    try {
+      file.Write(std::string(600, 'b'));
+      FAIL() << "no error";
+    } catch (const FileError& e) {
+      EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+    }
+    EXPECT_THROW(WriteFileAtomic(path, std::string(2000, 'c')), FileError);
+  }
+  EXPECT_EQ(ReadWholeFile(path), "old");
+  EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"flight.kxf"});
 }
 
 TEST(FileIO, ReadingWhatIsNotAFileFails) {

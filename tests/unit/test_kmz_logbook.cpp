@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
 #include <unistd.h>
 #include <zip.h>
 
@@ -13,7 +14,10 @@
 
 #include "data/Errors.h"
 #include "data/FileIO.h"
+#include "data/FlightMemory.h"
 #include "formats/KmzLogbook.h"
+#include "tests/support/FileSizeLimit.h"
+#include "tests/support/FlightFixtures.h"
 #include "tests/support/RunTool.h"
 
 namespace sky {
@@ -127,6 +131,152 @@ class KmzLogbookTest : public ::testing::Test {
   fs::path dir_;
 };
 
+// Where two documents first differ, line by line; empty when they are equal.
+std::string FirstDifference(const std::string& got, const std::string& want) {
+  if (got == want) return {};
+  std::size_t line = 1, start = 0;
+  for (std::size_t i = 0; i < std::min(got.size(), want.size()) && got[i] == want[i]; ++i)
+    if (got[i] == '\n') ++line, start = i + 1;
+  const auto lineAt = [start](const std::string& text) {
+    return start >= text.size() ? std::string("<end>")
+                                : text.substr(start, text.find('\n', start) - start);
+  };
+  return "line " + std::to_string(line) + ": got \"" + lineAt(got) + "\", want \"" + lineAt(want) +
+         "\" (sizes " + std::to_string(got.size()) + " and " + std::to_string(want.size()) + ")";
+}
+
+// The SHA-256 of text as lower-case hexadecimal, fed in pieces.
+class Sha256 {
+ public:
+  Sha256() : ctx_(EVP_MD_CTX_new()) { EVP_DigestInit_ex(ctx_, EVP_sha256(), nullptr); }
+  ~Sha256() { EVP_MD_CTX_free(ctx_); }
+  Sha256(const Sha256&) = delete;
+  Sha256& operator=(const Sha256&) = delete;
+  void Add(const char* data, std::size_t size) { EVP_DigestUpdate(ctx_, data, size); }
+  std::string Hex() {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    EVP_DigestFinal_ex(ctx_, digest, &size);
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string hex;
+    for (unsigned int i = 0; i < size; ++i) hex += {kHex[digest[i] >> 4], kHex[digest[i] & 15]};
+    return hex;
+  }
+
+ private:
+  EVP_MD_CTX* ctx_;
+};
+
+// The entry "flight.kml" of an archive, read a piece at a time: its length,
+// its SHA-256 and, when keep is set, its text.
+struct ArchivedDocument {
+  bool found = false;
+  std::uint64_t length = 0;
+  std::string sha256, text;
+};
+
+ArchivedDocument ReadArchivedDocument(const std::string& archive, bool keep) {
+  ArchivedDocument doc;
+  int error = 0;
+  zip_t* za = zip_open(archive.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+  if (!za) return doc;
+  zip_file_t* f = zip_fopen(za, "flight.kml", 0);
+  if (f) {
+    Sha256 sha;
+    std::vector<char> buffer(1 << 20);
+    zip_int64_t got;
+    while ((got = zip_fread(f, buffer.data(), buffer.size())) > 0) {
+      sha.Add(buffer.data(), static_cast<std::size_t>(got));
+      if (keep) doc.text.append(buffer.data(), static_cast<std::size_t>(got));
+      doc.length += static_cast<std::uint64_t>(got);
+    }
+    doc.found = got == 0;
+    doc.sha256 = sha.Hex();
+    zip_fclose(f);
+  }
+  zip_close(za);
+  return doc;
+}
+
+// Documents of a few flights, written before the logbook was streamed into
+// its archive, and kept to prove that the bytes never change: the small ones
+// whole in tests/golden/kmz, the big ones as their length and SHA-256.
+TEST_F(KmzLogbookTest, DocumentsStayByteForByteAsRecorded) {
+  struct Golden {
+    const char* flight;  // a flight file of the fuzz seeds, or "full ring" or "awkward"
+    const char* file;    // the recorded document in tests/golden/kmz, or nullptr
+    std::uint64_t length;
+    const char* sha256;
+  };
+  const Golden goldens[] = {
+      {"small", "small.kml", 21401, nullptr},
+      {"short_trailer", "short_trailer.kml", 10051, nullptr},
+      {"awkward", "awkward.kml", 17609, nullptr},
+      // A flight that starts inside a block.
+      {"two_blocks_mid_start", nullptr, 460710,
+       "d7d496a1dbef540879a29da435d79d49c1fcc3bef438131125af9814db3792ff"},
+      // 10-byte records over two blocks.
+      {"short_records_two_blocks", nullptr, 983751,
+       "2a44b209302144ba07b3753481e6d53dbdf9af4cd643e436bd18ebd85f5b26bf"},
+      // The whole flight memory: 45,568 points.
+      {"full ring", nullptr, 129681673,
+       "6132843c8c5dec15a1c762402bdba27268777a6b4772a315a6f94a78687b601a"},
+  };
+  const std::string source = SKYBENCH_SOURCE_DIR;
+  for (const Golden& g : goldens) {
+    SCOPED_TRACE(g.flight);
+    const std::string name = g.flight;
+    KmzTexts texts;
+    float duration = 0;
+    std::int32_t points = 0;
+    TrackPointList track;
+    if (name == "awkward") {
+      texts = test::AwkwardTexts();
+      duration = 7;
+      points = 3;
+      track = test::AwkwardTrack();
+    } else {
+      MemoryStream image(name == "full ring"
+                             ? test::FullRingFlightImage()
+                             : ReadWholeFile(source + "/fuzz/seeds/flight_image/" + name + ".kxf"));
+      int errors = 0;
+      const FlightStats stats = DecodeFlightImage(image, track, errors);
+      ASSERT_EQ(errors, 0);
+      texts = test::LogbookTexts(stats);
+      duration = stats.Duration;
+      points = stats.PointCount;
+    }
+    const std::string want = g.file ? ReadWholeFile(source + "/tests/golden/kmz/" + g.file) : "";
+    if (g.file) {
+      ASSERT_EQ(want.size(), g.length);
+    }
+
+    ASSERT_TRUE(SaveKmzFlight(Path("golden.kmz"), texts, duration, points, track));
+    const ArchivedDocument doc = ReadArchivedDocument(Path("golden.kmz"), g.file != nullptr);
+    ASSERT_TRUE(doc.found);
+    EXPECT_EQ(doc.length, g.length);
+    if (g.file) {
+      EXPECT_EQ(FirstDifference(doc.text, want), "");
+    } else {
+      EXPECT_EQ(doc.sha256, g.sha256);
+    }
+
+    // The document on its own, as the archive holds it (not for the full
+    // ring, whose 130 MB are checked above).
+    if (name != "full ring") {
+      const std::string kml = BuildFlightKml(texts, duration, points, track);
+      if (g.file) {
+        EXPECT_EQ(FirstDifference(kml, want), "");
+      } else {
+        Sha256 sha;
+        sha.Add(kml.data(), kml.size());
+        EXPECT_EQ(kml.size(), g.length);
+        EXPECT_EQ(sha.Hex(), g.sha256);
+      }
+    }
+  }
+}
+
 TEST(KmzColors, RangeEdges) {
   struct Case {
     double value, low, high;
@@ -143,6 +293,102 @@ TEST(KmzColors, RangeEdges) {
   for (const Case& c : cases) EXPECT_EQ(RangeColor(c.value, c.low, c.high), c.color) << c.value;
   EXPECT_EQ(KmlColor(0, 245, 0), "FF00F500");
   EXPECT_EQ(KmlColor(0xAB, 0x0C, 0xD0), "FFAB0CD0");
+}
+
+// The colour text of a value, one case (at least) per band of the rainbow:
+// fraction f = (value - min) / (max - min), wavelength w = 380 + 400 f (the
+// fractions are sixteenths, so w is exact), the channels and the intensity
+// factor F by band, and each channel byte 255 × (channel × F)^0.8 rounded.
+// Worked out by hand from that formula; the text is FF, blue, green, red.
+TEST(KmzColors, GoldenValuesAcrossTheSpectrum) {
+  struct Case {
+    double value, low, high;
+    const char* color;
+  };
+  const Case cases[] = {
+      // f 0, w 380: red (440-380)/60 = 1, blue 1, F 0.3 + 0.7×0/40 = 0.3;
+      // 255 × 0.3^0.8 = 255 × 0.38168 = 97.33 -> 97 (61).
+      {1000, 1000, 1800, "FF610061"},
+      // f 0.0625, w 405: red 35/60 = 0.58333, blue 1, F 0.3 + 0.7×25/40 = 0.7375;
+      // red 255 × 0.430208^0.8 = 255 × 0.50926 = 129.86 -> 130 (82),
+      // blue 255 × 0.7375^0.8 = 255 × 0.78381 = 199.87 -> 200 (C8).
+      {-3.5, -4, 4, "FFC80082"},
+      // f 0.125, w 430: red 10/60 = 0.16667, blue 1, F 1;
+      // red 255 × 0.16667^0.8 = 255 × 0.23849 = 60.82 -> 61 (3D), blue 255 (FF).
+      {20, 0, 160, "FFFF003D"},
+      // f 0.1875, w 455: green (455-440)/50 = 0.3, blue 1, F 1;
+      // green 255 × 0.3^0.8 = 97.33 -> 97 (61).
+      {1150, 1000, 1800, "FFFF6100"},
+      // f 0.25, w 480: green 40/50 = 0.8, blue 1;
+      // green 255 × 0.8^0.8 = 255 × 0.83651 = 213.31 -> 213 (D5).
+      {10, 0, 40, "FFFFD500"},
+      // f 0.3125, w 505: green 1, blue (510-505)/20 = 0.25;
+      // blue 255 × 0.25^0.8 = 255 × 0.32988 = 84.12 -> 84 (54).
+      {20, 0, 64, "FF54FF00"},
+      // f 0.375, w 530: red (530-510)/70 = 0.28571, green 1;
+      // red 255 × 0.28571^0.8 = 255 × 0.36707 = 93.60 -> 94 (5E).
+      {-1, -4, 4, "FF00FF5E"},
+      // f 0.5, w 580: red 1, green (645-580)/65 = 1: yellow.
+      {0, -4, 4, "FF00FFFF"},
+      // f 0.5625, w 605: red 1, green 40/65 = 0.61538;
+      // green 255 × 0.61538^0.8 = 255 × 0.67814 = 172.92 -> 173 (AD).
+      {1450, 1000, 1800, "FF00ADFF"},
+      // f 0.625, w 630: red 1, green 15/65 = 0.23077;
+      // green 255 × 0.23077^0.8 = 255 × 0.30942 = 78.90 -> 79 (4F).
+      {40, 0, 64, "FF004FFF"},
+      // f 0.75, w 680: red 1, F 1.
+      {60, 0, 80, "FF0000FF"},
+      // f 0.8125, w 705: red 1, F 0.3 + 0.7×75/80 = 0.95625;
+      // 255 × 0.95625^0.8 = 255 × 0.96484 = 246.04 -> 246 (F6).
+      {2.5, -4, 4, "FF0000F6"},
+      // f 0.875, w 730: F 0.3 + 0.7×50/80 = 0.7375; 255 × 0.78381 = 199.87 -> 200 (C8).
+      {56, 0, 64, "FF0000C8"},
+      // f 0.9375, w 755: F 0.3 + 0.7×25/80 = 0.51875;
+      // 255 × 0.51875^0.8 = 255 × 0.59152 = 150.84 -> 151 (97).
+      {1750, 1000, 1800, "FF000097"},
+      // f 1, w 780: F 0.3; 97.33 -> 97 (61).
+      {4, -4, 4, "FF000061"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(RangeColor(c.value, c.low, c.high), c.color)
+        << c.value << " in " << c.low << " .. " << c.high;
+}
+
+// The band is chosen by the whole nanometre k (w with its fraction cut off)
+// while the formulas take the real w: a wavelength just below a band's end
+// stays in that band.
+TEST(KmzColors, BandsAreChosenByTheWholeNanometre) {
+  struct Case {
+    double wavelength;
+    const char* color;
+  };
+  const Case cases[] = {
+      // k 419: red (440-419.5)/60 = 0.34167, blue 1, F 0.3 + 0.7×39.5/40 = 0.99125;
+      // red 255 × 0.338677^0.8 = 255 × 0.42056 = 107.24 -> 107 (6B),
+      // blue 255 × 0.99125^0.8 = 255 × 0.99299 = 253.21 -> 253 (FD).
+      {419.5, "FFFD006B"},
+      // k 439: red 0.5/60 = 0.008333, blue 1, F 1;
+      // red 255 × 0.008333^0.8 = 255 × 0.02171 = 5.54 -> 6 (06).
+      {439.5, "FFFF0006"},
+      // k 489: green 49.75/50 = 0.995, blue 1; 255 × 0.995^0.8 = 253.98 -> 254 (FE).
+      {489.75, "FFFFFE00"},
+      // k 509: green 1, blue 0.5/20 = 0.025; 255 × 0.025^0.8 = 255 × 0.05228 = 13.33 -> 13 (0D).
+      {509.5, "FF0DFF00"},
+      // k 579: red 69.5/70 = 0.99286, green 1; 255 × 0.99428 = 253.54 -> 254 (FE).
+      {579.5, "FF00FFFE"},
+      // k 644: red 1, green 0.5/65 = 0.0076923; 255 × 0.02036 = 5.19 -> 5 (05).
+      {644.5, "FF0005FF"},
+      // k 700: F is still 1 (0.3 + 0.7×79.5/80 would give 254).
+      {700.5, "FF0000FF"},
+      // k 780: red 1, F 0.3 + 0.7×(780-780.5)/80 = 0.295625;
+      // 255 × 0.295625^0.8 = 255 × 0.37722 = 96.19 -> 96 (60).
+      {780.5, "FF000060"},
+  };
+  for (const Case& c : cases) {
+    std::uint8_t r = 0, g = 0, b = 0;
+    WavelengthToRGB(r, g, b, c.wavelength);
+    EXPECT_EQ(KmlColor(b, g, r), c.color) << c.wavelength << " nm";
+  }
 }
 
 TEST(KmzColors, SpectrumOutsideTheVisibleRangeIsBlack) {
@@ -471,6 +717,34 @@ TEST_F(KmzLogbookTest, IndependentReadersAcceptTheDocument) {
   // Five folders of one two-point line per segment, and two shadows that hold
   // both ends of every segment.
   EXPECT_EQ(rows, 14 * static_cast<long>(points.size() - 1));
+}
+
+// A disk that fills up while the archive is written: the save fails, the
+// previous archive stays as it was and no temporary file is left.
+TEST_F(KmzLogbookTest, ASaveThatFailsPartWayKeepsThePreviousArchive) {
+  MemoryStream image(ReadWholeFile(std::string(SKYBENCH_SOURCE_DIR) +
+                                   "/fuzz/seeds/flight_image/short_records_two_blocks.kxf"));
+  TrackPointList track;
+  int errors = 0;
+  const FlightStats stats = DecodeFlightImage(image, track, errors);
+  const KmzTexts texts = test::LogbookTexts(stats);
+  WriteFileAtomic(Path("flight.kmz"), "previous");
+  {
+    test::FileSizeLimit limit(16 * 1024);
+    try {
+      SaveKmzFlight(Path("flight.kmz"), texts, stats.Duration, stats.PointCount, track);
+      ADD_FAILURE() << "no error";
+    } catch (const FileError& e) {
+      EXPECT_NE(std::string(e.what()).find(Path("flight.kmz")), std::string::npos) << e.what();
+    }
+  }
+  EXPECT_EQ(ReadWholeFile(Path("flight.kmz")), "previous");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+  // With room again the same flight is saved.
+  ASSERT_TRUE(SaveKmzFlight(Path("flight.kmz"), texts, stats.Duration, stats.PointCount, track));
+  std::string kml;
+  EXPECT_EQ(Entries(Path("flight.kmz"), kml), std::vector<std::string>{"flight.kml"});
+  EXPECT_EQ(kml.size(), 983751u);
 }
 
 TEST_F(KmzLogbookTest, TooFewPointsWriteNothing) {
