@@ -75,6 +75,10 @@ VyrSim::VyrSim(const std::string& folder, VyrSimOptions options) : folder_(folde
                                    options.serial,
                                    "--pilot",
                                    options.pilot,
+                                   "--erase-on",
+                                   options.eraseOn,
+                                   "--past-end",
+                                   options.pastEnd,
                                    "--exit-with-parent",
                                    "--verbose"};
   args.insert(args.end(), options.extraArgs.begin(), options.extraArgs.end());

@@ -25,6 +25,9 @@ class TempDir {
 
 struct VyrSimOptions {
   std::string model = "VYR KT", firmware = "1.23", serial = "12345", pilot = "PILOT1";
+  // Readings of flash writes the instrument leaves open (see vyrsim.py --help):
+  // eraseOn "offset0", "erase-write" or "never"; pastEnd "refuse", "clip" or "spill".
+  std::string eraseOn = "offset0", pastEnd = "refuse";
   std::string linkName = "ttyUSB0";
   std::vector<std::string> extraArgs;  // e.g. {"--silent-from", "2"} or {"--flights", "demo"}
 };
