@@ -107,6 +107,8 @@ std::string FormatSection(std::string_view section, double value, bool with_sign
 }  // namespace
 
 std::string FormatPattern(std::string_view pattern, double value) {
+  // No digits to write: the value's name (decoded bytes can hold such floats).
+  if (!std::isfinite(value)) return FormatGeneral(value);
   const auto sections = SplitSections(pattern);
   // Which section applies is decided on the value as the first section rounds it.
   const std::string_view first = sections[0];

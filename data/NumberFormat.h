@@ -16,6 +16,7 @@ namespace sky {
 //   absolute value, no automatic sign) and zero (an empty section means the
 //   first). Without a negative section a negative value gets a leading "-".
 // - Characters around the digits (a "+" for instance) are copied as they are.
+// A value that is no finite number gives "NAN", "INF" or "-INF".
 std::string FormatPattern(std::string_view pattern, double value);
 
 // Up to `significant` significant digits, trailing zeros removed, always in

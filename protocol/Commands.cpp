@@ -100,12 +100,21 @@ int ReadMemory(SerialPort& port, std::uint8_t memory_type, std::uint16_t page, s
 int WriteMemory(SerialPort& port, std::uint8_t memory_type, std::uint16_t page,
                 std::uint16_t offset, const std::string& hex_data, const EventPump& events) {
   Pump(events);
+  return WriteMemoryChunks(port, memory_type, page, offset, hex_data,
+                           [] { return AbortRequested ? kResultAborted : kResultOk; });
+}
+
+int WriteMemoryChunks(SerialPort& port, std::uint8_t memory_type, std::uint16_t page,
+                      std::uint16_t offset, const std::string& hex_data, const ChunkGate& gate) {
   // An odd number of digits cannot be a whole number of bytes: nothing is sent.
   if (hex_data.empty() || hex_data.size() % 2 != 0) return kResultNoValidReply;
   int result = kResultNoValidReply;
   const std::size_t chunk_chars = 2 * kWriteChunkBytes;
   for (std::size_t sent = 0; sent < hex_data.size(); sent += chunk_chars) {
-    if (AbortRequested) return kResultAborted;
+    if (gate) {
+      const int verdict = gate();
+      if (verdict != kResultOk) return verdict;
+    }
     if (sent > 0) offset = static_cast<std::uint16_t>(offset + kWriteChunkBytes);
     const std::string chunk = hex_data.substr(sent, chunk_chars);
     const std::string body = "PKXFWMM," + std::to_string(memory_type) + "," + std::to_string(page) +

@@ -50,6 +50,17 @@ int ReadMemory(SerialPort& port, std::uint8_t memory_type, std::uint16_t page, s
 int WriteMemory(SerialPort& port, std::uint8_t memory_type, std::uint16_t page,
                 std::uint16_t offset, const std::string& hex_data, const EventPump& events);
 
+// Decides before each chunk of a write whether it goes out: kResultOk to
+// send it, any other result code to stop the write with.
+using ChunkGate = std::function<int()>;
+
+// The chunked write behind WriteMemory, without its event pump and abort
+// test: `gate` (may be empty) is asked before every chunk, the first
+// included. Empty hex data or an odd number of digits sends nothing and
+// gives -10099. No open test: on a closed port the first send fails.
+int WriteMemoryChunks(SerialPort& port, std::uint8_t memory_type, std::uint16_t page,
+                      std::uint16_t offset, const std::string& hex_data, const ChunkGate& gate);
+
 // Restart (RST).
 int ResetInstrument(SerialPort& port, const EventPump& events);
 

@@ -54,6 +54,13 @@ std::string ToHex(const std::string& bytes) {
   return hex;
 }
 
+std::string FromHexText(const std::string& hex) {
+  std::string bytes;
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+    bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+  return bytes;
+}
+
 std::vector<std::string> Fields(const std::string& line) {
   // "$BODY*HH" -> fields of BODY
   const auto star = line.rfind('*');
@@ -259,6 +266,82 @@ TEST(VyrSim, PreloadsConfigurationAndPages) {
   EXPECT_EQ(Field1(port.Exchange("PKXFRMM,1,214,0,6")), ToHex("ROUTE\xFF"));
   EXPECT_EQ(sim.ConfigImage(), config);
   EXPECT_EQ(sim.FlashPage(214).substr(0, 6), "ROUTE\xFF");
+}
+
+TEST(VyrSim, FlashWriteReadingsOfErasing) {
+  struct Case {
+    std::string eraseOn;
+    std::string afterWrite;  // page 230's first 4 bytes after a 2-byte write at offset 0
+    std::string afterErase;  // and after the one-byte erase write
+  } const cases[] = {
+      {"offset0", ToHex("\x12\x34\xFF\xFF"), "FFFFFFFF"},
+      {"erase-write", ToHex("\x12\x34\xEF\xFF"), "FFFFFFFF"},
+      {"never", ToHex("\x12\x34\xEF\xFF"), ToHex("\xFF\x34\xEF\xFF")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.eraseOn);
+    TempDir dir;
+    VyrSimOptions options;
+    options.eraseOn = c.eraseOn;
+    VyrSim sim(dir.Path(), options);
+    RawPort port(sim.DevicePath());
+    EXPECT_EQ(Field1(port.Exchange("PKXFWMM,1,230,0,3,ABCDEF")), "OK");
+    EXPECT_EQ(Field1(port.Exchange("PKXFWMM,1,230,100,1,01")), "OK");
+    EXPECT_EQ(Field1(port.Exchange("PKXFWMM,1,230,0,2,1234")), "OK");
+    EXPECT_EQ(Field1(port.Exchange("PKXFRMM,1,230,0,4")), c.afterWrite);
+    EXPECT_EQ(Field1(port.Exchange("PKXFWMM,1,230,0,1,FF")), "OK");
+    EXPECT_EQ(Field1(port.Exchange("PKXFRMM,1,230,0,4")), c.afterErase);
+    EXPECT_EQ(sim.FlashPage(230).substr(0, 4), FromHexText(c.afterErase));
+    EXPECT_EQ(sim.FlashPage(230)[100], c.eraseOn == "never" ? '\x01' : '\xFF');
+  }
+}
+
+TEST(VyrSim, FlashWriteReadingsPastThePageEnd) {
+  struct Case {
+    std::string pastEnd, reply, end230, start231;
+  } const cases[] = {
+      {"refuse", "ERR", "FFFF", "FFFF"},
+      {"clip", "OK", "0102", "FFFF"},
+      {"spill", "OK", "0102", "0304"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pastEnd);
+    TempDir dir;
+    VyrSimOptions options;
+    options.pastEnd = c.pastEnd;
+    VyrSim sim(dir.Path(), options);
+    RawPort port(sim.DevicePath());
+    EXPECT_EQ(Field1(port.Exchange("PKXFWMM,1,230,4094,4,01020304")), c.reply);
+    EXPECT_EQ(Field1(port.Exchange("PKXFRMM,1,230,4094,2")), c.end230);
+    EXPECT_EQ(Field1(port.Exchange("PKXFRMM,1,231,0,2")), c.start231);
+    EXPECT_EQ(ToHex(sim.FlashPage(231).substr(0, 2)), c.start231);
+    // A write beginning outside the page, or spilling beyond the last page, is always refused.
+    EXPECT_EQ(Field1(port.Exchange("PKXFWMM,1,230,4096,1,01")), "ERR");
+    EXPECT_EQ(Field1(port.Exchange("PKXFWMM,1,399,4095,2,0102")),
+              c.pastEnd == "clip" ? "OK" : "ERR");
+    EXPECT_EQ(Field1(port.Exchange("PKXFWMM,0,0,509,2,0102")), "ERR");  // configuration: never
+  }
+}
+
+TEST(VyrSim, DemoWaypointListsFillTheirPages) {
+  TempDir dir;
+  VyrSimOptions options;
+  options.extraArgs = {"--waypoints", "demo", "--waypoints-list", dir.Path() + "/wp.tsv"};
+  VyrSim sim(dir.Path() + "/sim", options);
+  std::ifstream in(dir.Path() + "/wp.tsv");
+  int competition = 0, user = 0;
+  for (std::string line; std::getline(in, line);) (line[0] == 'C' ? competition : user)++;
+  EXPECT_EQ(competition, 42);
+  EXPECT_EQ(user, 96);
+  RawPort port(sim.DevicePath());
+  // Page 228: record 41 is CIVLID, then the erased rest; page 229 erased.
+  EXPECT_EQ(Field1(port.Exchange("PKXFRMM,1,228,1804,6")), ToHex("CIVLID"));
+  EXPECT_EQ(Field1(port.Exchange("PKXFRMM,1,228,1848,3")), "FFFFFF");
+  EXPECT_EQ(sim.FlashPage(229), std::string(4096, '\xFF'));
+  // Page 230 is full and ends with 00 11 22 33; page 231 holds three records.
+  EXPECT_EQ(Field1(port.Exchange("PKXFRMM,1,230,4092,4")), "00112233");
+  EXPECT_NE(Field1(port.Exchange("PKXFRMM,1,231,88,3")), "FFFFFF");
+  EXPECT_EQ(Field1(port.Exchange("PKXFRMM,1,231,132,3")), "FFFFFF");
 }
 
 TEST(VyrSim, IgnoresBadChecksumsAndRecordsEverything) {

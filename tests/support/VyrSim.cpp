@@ -79,6 +79,10 @@ VyrSim::VyrSim(const std::string& folder, VyrSimOptions options) : folder_(folde
                                    options.serial,
                                    "--pilot",
                                    options.pilot,
+                                   "--erase-on",
+                                   options.eraseOn,
+                                   "--past-end",
+                                   options.pastEnd,
                                    "--exit-with-parent",
                                    "--verbose"};
   args.push_back("--flight-length");

@@ -35,6 +35,9 @@ const char* ReadingName(FlightLengthReading reading);  // "end position", "byte 
 
 struct VyrSimOptions {
   std::string model = "VYR KT", firmware = "1.23", serial = "12345", pilot = "PILOT1";
+  // Readings of flash writes the instrument leaves open (see vyrsim.py --help):
+  // eraseOn "offset0", "erase-write" or "never"; pastEnd "refuse", "clip" or "spill".
+  std::string eraseOn = "offset0", pastEnd = "refuse";
   std::string linkName = "ttyUSB0";
   FlightLengthReading flightLength = FlightLengthReading::EndPosition;
   std::vector<std::string> extraArgs;  // e.g. {"--silent-from", "2"} or {"--flights", "demo"}

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "data/NumberFormat.h"
 
 namespace sky {
@@ -34,6 +36,14 @@ TEST(NumberFormat, DigitPatterns) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(FormatPattern(c.pattern, c.value), c.expected) << c.pattern << " " << c.value;
+}
+
+TEST(NumberFormat, PatternOfAValueThatIsNoNumber) {
+  const double inf = std::numeric_limits<double>::infinity();
+  EXPECT_EQ(FormatPattern("00.000000", std::numeric_limits<double>::quiet_NaN()), "NAN");
+  EXPECT_EQ(FormatPattern("00.000000", inf), "INF");
+  EXPECT_EQ(FormatPattern("+00.00;-00.00", -inf), "-INF");
+  EXPECT_EQ(FormatPattern("00.000000", 1.95e40).size(), 48u);  // huge but finite: every digit
 }
 
 TEST(NumberFormat, GeneralNeverUsesExponent) {

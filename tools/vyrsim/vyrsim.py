@@ -7,7 +7,7 @@ an in-memory instrument:
 
   memory type 0  the 510-byte configuration image (page 0)
   memory type 1  flash pages 201 to 399, 4096 bytes each, erased bytes read 0xFF;
-                 a write at offset 0 erases the page first
+                 a write at offset 0 erases the page first (see --erase-on)
   memory type 2  the flight ring: 256 blocks of 4096 bytes, with a flight list
 
 Sentences are "$" BODY "*" HH CR LF, HH being the XOR of the body's bytes as two
@@ -37,6 +37,29 @@ the --record file before the reply is sent, and every memory write is saved to t
 
 Numbers in the fields must be plain decimal without sign or leading zeros, and hex data
 must be upper case, as the instrument expects; anything else is refused as above.
+
+Flash writes where the instrument's behaviour is open, one reading each:
+  --erase-on offset0      every write that begins at offset 0 erases the page first (default)
+  --erase-on erase-write  only the erase write (the single byte FF at offset 0) erases the page;
+                          any other write changes just the bytes it carries
+  --erase-on never        no write erases; every write changes just the bytes it carries
+  --past-end refuse       a write reaching past the page end is refused, nothing written (default)
+  --past-end clip         the bytes that fit are written, the rest dropped; acknowledged OK
+  --past-end spill        the bytes beyond the end go on at the start of the next page (not
+                          erased); refused when there is no next page
+A write that begins at or beyond the page end is always refused.
+
+Demo waypoint lists (--waypoints demo), 44-byte little-endian records
+(name 6, lat and lon float32 radians, alt int16, kind uint8, comment 16, radius, near and
+reserved uint16, point type, start hour, start minute, gates, gate interval uint8):
+  competition list, pages 228/229: 40 waypoints, then COMPID (012345) and CIVLID (004711),
+                                   all on page 228; page 229 erased
+  user list, pages 230/231:        96 waypoints: 93 on page 230, whose last 4 bytes are
+                                   00 11 22 33, and 3 on page 231
+The records cover every kind code class, both hemispheres, 0.0 coordinates and the int16
+and uint16 extremes. --waypoints-list writes one tab-separated line per record: list letter,
+page, slot, name (hex), latitude and longitude (degrees of the stored float32 radians),
+altitude, kind code, comment (hex), radius, near.
 
 Demo flights (--flights demo), oldest first, as block/offset of the first and last byte:
   1  23-byte records, blocks 247/0 to 249/3311
@@ -344,6 +367,84 @@ def build_short_flights(ring, count):
 
 
 # ----------------------------------------------------------------------------------------------
+# Demonstration waypoint lists
+
+WAYPOINT_RECORD = struct.Struct("<6sffhB16sHHHBBBBB")  # 44 bytes
+WAYPOINT_PAGES = {"C": (228, 229), "U": (230, 231)}
+RECORDS_PER_PAGE = 93
+DEMO_KIND_CODES = [32, 1, 65, 48, 57, 0, 2, 3, 4, 5, 6, 15, 7, 200, 66, 255, 16, 47, 58, 64]
+
+
+def float32(value):
+    return struct.unpack("<f", struct.pack("<f", value))[0]
+
+
+def demo_waypoint(i, list_letter):
+    """(name, lat, lon, alt, kind, comment, radius, near) of the demo list's waypoint i."""
+    names = ["TP%02d" % i, "LAUNCH", "A", "LZ%d" % i, "Gipfel", "ZZZZZZ"]
+    name = names[i % len(names)]
+    lat = 45.8 + 0.013 * i + (0.0001 if list_letter == "C" else 0.0)
+    lon = 8.9 + 0.017 * i
+    if i % 7 == 3:
+        lat = -lat
+    if i % 5 == 2:
+        lon = -lon
+    alt = 300 + 37 * i
+    comment = "Demo point %d" % i
+    radius, near = 400 + i, 100 + i
+    if i == 5:
+        lat, lon = 0.0, 0.0
+    if i == 6:
+        alt, comment, radius, near = -12, "ABCDEFGHIJKLMNOP", 65535, 0
+    if i == 8:
+        alt = 32767
+    if i == 9:
+        alt = -32768
+    return name, lat, lon, alt, DEMO_KIND_CODES[i % len(DEMO_KIND_CODES)], comment, radius, near
+
+
+def id_record(name, digits):
+    d = [int(c) for c in digits]
+    lat = d[3] + d[4] / 60.0 + d[5] / 3600.0
+    lon = d[0] + d[1] / 60.0 + d[2] / 3600.0
+    return name, lat, lon, 0, 32, "%s %s" % (name, digits), 0, 0
+
+
+def pack_waypoint(name, lat, lon, alt, kind, comment, radius, near):
+    return WAYPOINT_RECORD.pack(name.encode("latin-1").ljust(6)[:6], math.radians(lat),
+                                math.radians(lon), alt, kind,
+                                comment.encode("latin-1").ljust(16)[:16], radius, near, 0, 32, 13,
+                                0, 1, 15)
+
+
+def build_demo_waypoints():
+    """The flash pages of both demo lists and one description line per record."""
+    lists = {
+        "C": [demo_waypoint(i, "C") for i in range(40)] +
+             [id_record("COMPID", "012345"), id_record("CIVLID", "004711")],
+        "U": [demo_waypoint(i, "U") for i in range(96)],
+    }
+    pages, lines = {}, []
+    for letter, waypoints in sorted(lists.items()):
+        first, second = WAYPOINT_PAGES[letter]
+        images = [bytearray(b"\xff" * PAGE_SIZE), bytearray(b"\xff" * PAGE_SIZE)]
+        for index, waypoint in enumerate(waypoints):
+            slot = index % RECORDS_PER_PAGE
+            image = images[index // RECORDS_PER_PAGE]
+            record = pack_waypoint(*waypoint)
+            image[slot * 44:slot * 44 + 44] = record
+            name, lat, lon, alt, kind, comment, radius, near = WAYPOINT_RECORD.unpack(record)[:8]
+            lines.append("\t".join([
+                letter, str((first, second)[index // RECORDS_PER_PAGE]), str(slot), name.hex(),
+                repr(math.degrees(lat)), repr(math.degrees(lon)), str(alt), str(kind),
+                comment.hex(), str(radius), str(near)]))
+        if len(waypoints) >= RECORDS_PER_PAGE:
+            images[0][RECORDS_PER_PAGE * 44:] = b"\x00\x11\x22\x33"
+        pages[first], pages[second] = images
+    return pages, lines
+
+
+# ----------------------------------------------------------------------------------------------
 # The instrument
 
 
@@ -357,6 +458,9 @@ class Instrument:
                 fail("--config %s holds %d bytes, not %d" % (args.config, len(data), CONFIG_SIZE))
             self.config = bytearray(data)
         self.pages = {}
+        self.waypoint_lines = []
+        if args.waypoints == "demo":
+            self.pages, self.waypoint_lines = build_demo_waypoints()
         for page_arg in args.page:
             number, _, path = page_arg.partition("=")
             if not NUMBER.match(number) or not path:
@@ -368,6 +472,7 @@ class Instrument:
             if len(data) > PAGE_SIZE:
                 fail("--page %s holds %d bytes, more than %d" % (path, len(data), PAGE_SIZE))
             self.pages[number] = bytearray(data + b"\xff" * (PAGE_SIZE - len(data)))
+        self.written_pages = []
         self.ring = bytearray(b"\xff" * (RING_BLOCKS * PAGE_SIZE))
         self.flights = []
         if args.flights == "demo":
@@ -422,11 +527,39 @@ class Instrument:
         if kind == 2 or count == 0 or len(data) != 2 * count or not UPPER_HEX.match(data):
             return False
         area = self.area(kind, page)
-        if area is None or offset + count > len(area):
+        if area is None:
             return False
-        if kind == 1 and offset == 0:
-            area[:] = b"\xff" * PAGE_SIZE
+        if kind == 1:
+            return self.write_flash(page, offset, bytes.fromhex(data))
+        if offset + count > len(area):
+            return False
         area[offset:offset + count] = bytes.fromhex(data)
+        return True
+
+    def write_flash(self, number, offset, data):
+        """A flash write under the --erase-on and --past-end readings; the pages it changed are
+        left in written_pages for the state dump."""
+        if offset >= PAGE_SIZE:
+            return False
+        end = offset + len(data)
+        spill = b""
+        if end > PAGE_SIZE:
+            reading = self.args.past_end
+            if reading == "refuse" or (reading == "spill" and number == LAST_PAGE):
+                return False
+            if reading == "spill":
+                spill = data[PAGE_SIZE - offset:]
+                if len(spill) > PAGE_SIZE:
+                    return False
+            data = data[:PAGE_SIZE - offset]
+        erase = self.args.erase_on
+        if offset == 0 and (erase == "offset0" or (erase == "erase-write" and data == b"\xff")):
+            self.page(number)[:] = b"\xff" * PAGE_SIZE
+        self.page(number)[offset:offset + len(data)] = data
+        self.written_pages = [number]
+        if spill:
+            self.page(number + 1)[:len(spill)] = spill
+            self.written_pages.append(number + 1)
         return True
 
     def flight_list(self):
@@ -469,8 +602,8 @@ class Instrument:
         elif kind == "0":
             write_atomic(os.path.join(folder, "config.bin"), self.config)
         elif kind == "1":
-            number = int(page)
-            write_atomic(os.path.join(folder, "page-%03d.bin" % number), self.pages[number])
+            for number in self.written_pages:
+                write_atomic(os.path.join(folder, "page-%03d.bin" % number), self.pages[number])
 
 
 def read_file(path):
@@ -519,6 +652,9 @@ class Simulator:
         if a.record:
             self.record = open(a.record, "a", encoding="latin-1")
         self.instrument.save_state()
+        if a.waypoints_list:
+            write_atomic(a.waypoints_list,
+                         "".join(line + "\n" for line in self.instrument.waypoint_lines).encode())
         if a.flights_json:
             write_atomic(a.flights_json, json.dumps(
                 {"flights": self.instrument.flights}, indent=1).encode("ascii"))
@@ -775,6 +911,19 @@ def parse_args(argv):
                         default=[], metavar="N",
                         help="record N (1-based) of every demo flight of 23-byte records stores "
                         "a latitude that is not a number (repeatable)")
+    parser.add_argument("--waypoints", choices=["none", "demo"], default="none",
+                        help="waypoint lists: none (pages as preloaded or erased) or demo (a "
+                        "competition list of 42 records with COMPID and CIVLID, a user list of 96 "
+                        "records over both pages)")
+    parser.add_argument("--waypoints-list", metavar="FILE",
+                        help="write a tab-separated description of the demo waypoint records")
+    parser.add_argument("--erase-on", choices=["offset0", "erase-write", "never"],
+                        default="offset0",
+                        help="which flash writes erase their page first: every write at offset 0 "
+                        "(default), only the one-byte erase write FF at offset 0, or none")
+    parser.add_argument("--past-end", choices=["refuse", "clip", "spill"], default="refuse",
+                        help="a flash write reaching past the page end: refused (default), cut at "
+                        "the page end, or continued on the next page")
     parser.add_argument("--bad-checksum-on", type=sentence_number, action="append", default=[],
                         metavar="N", help="reply to sentence N with a wrong checksum (repeatable)")
     parser.add_argument("--lowercase-checksum-on", type=sentence_number, action="append",
