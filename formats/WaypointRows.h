@@ -57,7 +57,8 @@ struct WaypointImportResult {
 };
 
 // The lines of a text; a line ends at CR LF, LF or CR, and a line end at the
-// very end of the text starts no further line.
+// very end of the text starts no further line. A UTF-8 byte order mark at the
+// start of the text is not part of the first line.
 std::vector<std::string_view> SplitTextLines(std::string_view text);
 
 // Puts parsed waypoints into the list. When the list holds waypoints, asks

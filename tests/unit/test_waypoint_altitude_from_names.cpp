@@ -38,15 +38,23 @@ TEST(WaypointAltitudeFromNames, WhichNamesCodeAnAltitude) {
     std::string expect;  // "" for none
   };
   const std::vector<Case> cases = {
-      {"LAN052", "0520"},    {"TOP123", "1230"}, {"LAN052X", "0520"},  // characters 4 to 6,
-                                                                       // whatever follows
-      {"LAN000", "0000"},    {"LAN0A2", ""},     {"AB", ""},          {"", ""},
-      {"LAN05", ""},                          // only two characters there
-      {"LAN05 ", ""},                         // as the instrument pads it: still two
-      {"LAN052   ", "0520"},                  // trailing blanks removed first
-      {"LAN 52", ""},        {"LAN1e3", ""},  // a number to the numeric syntax, but not three
-                                              // digits
-      {"LAN+12", ""},        {"LAN.52", ""},     {"LAN-12", ""},
+      {"LAN052", "0520"},
+      {"TOP123", "1230"},
+      {"LAN052X", "0520"},  // characters 4 to 6,
+                            // whatever follows
+      {"LAN000", "0000"},
+      {"LAN0A2", ""},
+      {"AB", ""},
+      {"", ""},
+      {"LAN05", ""},          // only two characters there
+      {"LAN05 ", ""},         // as the instrument pads it: still two
+      {"LAN052   ", "0520"},  // trailing blanks removed first
+      {"LAN 52", ""},
+      {"LAN1e3", ""},  // a number to the numeric syntax, but not three
+                       // digits
+      {"LAN+12", ""},
+      {"LAN.52", ""},
+      {"LAN-12", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("name \"" + c.name + "\"");

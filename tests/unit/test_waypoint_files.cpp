@@ -349,7 +349,7 @@ TEST(WaypointFiles, HandWrittenFilesOfEachFormatRead) {
   }
 }
 
-TEST(WaypointFiles, LineEndsMayBeCrLfLfOrCr) {
+TEST(WaypointFiles, LineEndsMayBeCrLfLfOrCrAfterAnOptionalByteOrderMark) {
   const std::vector<Wp> wps = Numbered(3, "LE");
   for (const Format& f : Formats()) {
     SCOPED_TRACE(f.name);
@@ -361,7 +361,7 @@ TEST(WaypointFiles, LineEndsMayBeCrLfLfOrCr) {
       crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
       cr += c == '\n' ? '\r' : c;
     }
-    for (const std::string& text : {lf, crlf, cr}) {
+    for (const std::string& text : {lf, crlf, cr, "\xEF\xBB\xBF" + crlf}) {
       StringGrid grid;
       ScriptedPrompter prompter;
       f.read(text, grid, prompter);
