@@ -97,8 +97,7 @@ TEST_F(DeviceLinkVyrSim, AutosearchFindsTheInstrumentAmongDeadCandidates) {
   link.EndTransfer();
   ExpectEnded(link, view);
   EXPECT_EQ(sim.ReceivedSentences(),
-            (Lines{"$PKXFVID*5E", "$PKXFVID*5E",
-                   "$PKXFRMM,0,0,0,510*" + SentenceChecksum("PKXFRMM,0,0,0,510")}));
+            (Lines{"$PKXFVID*5E", "$PKXFVID*5E", "$PKXFRMM,0,0,0,510*53"}));
 
   // The next connection opens the stored device directly.
   view.log.clear();
