@@ -29,6 +29,8 @@ using test::LeF64;
 const std::string kRealXls = std::string(SKYBENCH_TESTDATA_DIR) + "/xls/biff5_write.xls";
 // An Excel 97 workbook that Debian's python3-xlrd ships as an example.
 const std::string kXlrdExample = "/usr/share/doc/python3-xlrd/examples/namesdemo.xls";
+const char* const kNoExample =
+    "python3-xlrd's example workbook is missing (tools/install-deps.sh installs python3-xlrd)";
 
 std::string Utf16Le(const std::u16string& text) {
   std::string out;
@@ -173,6 +175,7 @@ TEST_F(XlsReaderTest, ReadsAnotherProgramsExcel5WorkbookAsXlrdDoes) {
 }
 
 TEST_F(XlsReaderTest, ReadsAnExcel97WorkbookAsXlrdDoes) {
+  ASSERT_TRUE(FileExists(kXlrdExample)) << kNoExample;
   ExpectSameAsXlrd(kXlrdExample);
   const XlsWorkbook book = ReadXlsFile(kXlrdExample);
   EXPECT_EQ(book.biffVersion, 8);
