@@ -125,13 +125,11 @@ class Records {
 // they are one or two bytes wide.
 class Pieces {
  public:
-  explicit Pieces(std::vector<std::string_view> pieces) : pieces_(std::move(pieces)) {}
-
-  std::size_t Remaining() const {
-    std::size_t n = 0;
-    for (std::size_t i = index_; i < pieces_.size(); ++i) n += pieces_[i].size();
-    return n - (index_ < pieces_.size() ? pos_ : 0);
+  explicit Pieces(std::vector<std::string_view> pieces) : pieces_(std::move(pieces)) {
+    for (std::string_view piece : pieces_) total_ += piece.size();
   }
+
+  std::size_t Remaining() const { return total_ - before_ - pos_; }
 
   std::uint8_t U8() {
     std::uint8_t b;
@@ -185,7 +183,7 @@ class Pieces {
 
  private:
   void NextPiece() {
-    if (index_ < pieces_.size()) ++index_;
+    if (index_ < pieces_.size()) before_ += pieces_[index_++].size();
     pos_ = 0;
   }
   void Take(std::uint8_t* dst, std::size_t n) {
@@ -197,6 +195,8 @@ class Pieces {
   }
 
   std::vector<std::string_view> pieces_;
+  std::size_t total_ = 0;
+  std::size_t before_ = 0;  // the bytes of the pieces before the current one
   std::size_t index_ = 0;
   std::size_t pos_ = 0;
 };
