@@ -5,7 +5,7 @@ set -euo pipefail
 
 # locales: the sources from which a test compiles a comma-decimal locale.
 packages=(g++ cmake ninja-build pkg-config qt6-base-dev libzip-dev libssl-dev
-  libfreexl-dev libgsf-1-dev libgtest-dev xvfb xauth gpsbabel libxml2-utils
+  libgsf-1-dev libgtest-dev xvfb xauth gpsbabel libxml2-utils
   python3 python3-xlrd openssl clang libclang-rt-14-dev locales)
 
 missing=()
