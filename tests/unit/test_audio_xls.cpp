@@ -14,6 +14,7 @@
 #include "formats/AudioXlsWriter.h"
 #include "formats/XlsBiff5Writer.h"
 #include "formats/XlsOle2.h"
+#include "tests/support/RealFiles.h"
 #include "tests/support/VyrSim.h"
 #include "tests/support/XlsTestFiles.h"
 
@@ -235,6 +236,7 @@ TEST_F(AudioXlsTest, TheFirstBadCellRefusesTheWorkbookAndKeepsTheTable) {
 }
 
 TEST_F(AudioXlsTest, AnotherProgramsWorkbooksAreRefusedNamingTheCell) {
+  SKYBENCH_REQUIRE_REAL_FILES();
   ASSERT_TRUE(FileExists(kXlrdExample)) << kNoExample;
   const std::pair<std::string, std::string> files[] = {
       {kRealXls,

@@ -20,6 +20,7 @@
 #include "formats/WaypointKml.h"
 #include "formats/WaypointRows.h"
 #include "formats/WptFormat.h"
+#include "tests/support/RealFiles.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/VyrSim.h"
 
@@ -215,6 +216,7 @@ std::vector<GpxWaypoint> ReadGpx(const std::string& path) {
 }
 
 TEST(WaypointFiles, RealCompeGpsFileGivesTheNamesPositionsAndAltitudesOfItsGpx) {
+  SKYBENCH_REQUIRE_REAL_FILES();
   const std::string bytes = ReadWholeFile(kRealDir + "/compegps/compegps.wpt");
   const std::vector<GpxWaypoint> gpx = ReadGpx(kRealDir + "/compegps/compegps-wpt.expected.gpx");
   ASSERT_EQ(gpx.size(), 24u);
@@ -276,6 +278,7 @@ TEST(WaypointFiles, RealCompeGpsFileGivesTheNamesPositionsAndAltitudesOfItsGpx) 
 }
 
 TEST(WaypointFiles, RealGpsDumpFileGivesItsFiveWaypoints) {
+  SKYBENCH_REQUIRE_REAL_FILES();
   const std::string bytes = ReadWholeFile(kRealDir + "/formatgeo/waypoints_geo.wpt");
   EXPECT_EQ(DetectWptFormat(bytes), WptFormat::kGpsDump);
   StringGrid grid;

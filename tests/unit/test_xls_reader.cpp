@@ -11,6 +11,7 @@
 #include "formats/XlsCodePage.h"
 #include "formats/XlsOle2.h"
 #include "formats/XlsReader.h"
+#include "tests/support/RealFiles.h"
 #include "tests/support/VyrSim.h"
 #include "tests/support/XlsTestFiles.h"
 
@@ -165,6 +166,7 @@ class XlsReaderTest : public ::testing::Test {
 };
 
 TEST_F(XlsReaderTest, ReadsAnotherProgramsExcel5WorkbookAsXlrdDoes) {
+  SKYBENCH_REQUIRE_REAL_FILES();
   ExpectSameAsXlrd(kRealXls);
   const XlsWorkbook book = ReadXlsFile(kRealXls);
   EXPECT_EQ(book.biffVersion, 5);
