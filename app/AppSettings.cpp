@@ -54,6 +54,11 @@ std::string ReadComPort(const IniFile& settings) {
   return port.empty() ? "Autosearch" : port;
 }
 
+std::string ReadVersionsURL(const IniFile& settings) {
+  std::string url = settings.ReadString(kSettingsSection, "VersionsURL", "");
+  return url.empty() ? kDefaultVersionsURL : url;
+}
+
 void WriteOptionSettings(IniFile& settings, const SharedState& state) {
   settings.WriteInteger(kSettingsSection, "Units", state.Units);
   settings.WriteInteger(kSettingsSection, "SpeedUnits", state.SpeedUnits);

@@ -10,6 +10,9 @@ namespace sky::app {
 
 inline constexpr const char* kSettingsSection = "Application";
 inline constexpr const char* kDefaultMapURL = "http://www.kestrix.com/kestrix/srtm/";
+// Where the versions file comes from: key "VersionsURL", never written by the
+// program (set it by hand to use another server).
+inline constexpr const char* kDefaultVersionsURL = "http://www.kestrix.com/kestrix.inf";
 
 // $XDG_CONFIG_HOME (else ~/.config) + "/" + the executable's name + ".cfg"
 // ("skybench.cfg" for the program).
@@ -26,6 +29,9 @@ IniFile OpenSettings(const std::string& path);
 void ReadOptionSettings(const IniFile& settings, SharedState& state);
 // The chosen port; empty (not set) reads as "Autosearch".
 std::string ReadComPort(const IniFile& settings);
+
+// The address of the versions file; empty (not set) reads as the default.
+std::string ReadVersionsURL(const IniFile& settings);
 
 // Writes "Units", "SpeedUnits", "CoordFmt", "MapURL" and "KestrixPath".
 void WriteOptionSettings(IniFile& settings, const SharedState& state);

@@ -24,6 +24,8 @@ class WindowServices {
   // Shows a tab (refused, like a click, while the serial port is open or a
   // transfer runs).
   virtual void ShowTab(TabIndex tab) = 0;
+  // The progress label under the log ("" hides the text).
+  virtual void SetProgressText(const std::string& text) = 0;
   // Lets the window repaint and handle pending clicks during long work.
   virtual void ProcessEvents() = 0;
 };

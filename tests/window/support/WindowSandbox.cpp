@@ -30,6 +30,11 @@ void PrepareWindowTestProcess() {
   ::setenv("HOME", processDir.Path().c_str(), 1);
   ::setenv("XDG_CONFIG_HOME", (processDir.Path() + "/config").c_str(), 1);
   ::setenv("SKYBENCH_SERIAL_PORTS", (processDir.Path() + "/no-device-*").c_str(), 1);
+  // HTTP goes straight to the tests' own server on 127.0.0.1, never through a proxy.
+  for (const char* proxy :
+       {"http_proxy", "https_proxy", "all_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY"})
+    ::unsetenv(proxy);
+  ::setenv("no_proxy", "127.0.0.1,localhost", 1);
 }
 
 WindowSandbox::WindowSandbox() {

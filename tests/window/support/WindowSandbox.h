@@ -55,7 +55,8 @@ class WindowSandbox {
 };
 
 // Process set-up before the QApplication exists: offscreen platform, a
-// private runtime folder and a temporary HOME, so no test reaches the real one.
+// private runtime folder and a temporary HOME, so no test reaches the real one;
+// no HTTP proxy.
 void PrepareWindowTestProcess();
 
 }  // namespace sky::test
