@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/DialogService.h"
+#include "app/PolarEditDialog.h"
 #include "app/SharedState.h"
 #include "app/WindowServices.h"
 #include "data/ConfigImageCodec.h"
@@ -13,6 +14,7 @@
 #include "data/Errors.h"
 #include "data/FileIO.h"
 #include "data/MemoryMap.h"
+#include "data/PolarEntry.h"
 #include "formats/ConfigFile.h"
 #include "protocol/Commands.h"
 #include "protocol/DeviceLink.h"
@@ -96,13 +98,26 @@ void ConfigurationTab::OnAltitudeUnitChanged(int /*oldUnits*/, int newUnits) {
 void ConfigurationTab::edCfEditingDone() { State().Saved(DataKind::Configuration) = false; }
 
 void ConfigurationTab::PolarCalcClick(const QString& code) {
-  // The polar editor dialog computes the three numbers from measured points;
-  // until it is part of the window, the button leaves the row as it is.
-  (void)code;
+  const std::string key = code.toStdString();
+  const TConfigAddr* row = FindConfigParam(key);
+  if (row == nullptr || row->Control != "CE" || pages_.FindControl(key) == nullptr) return;
+  const std::string before = pages_.GetText(key);
+  TSPolarEdit dialog(Dialogs(), State().SpeedUnits, State().Units, this);
+  dialog.SetValues(SplitPolarText(before));
+  dialog.FormShow();
+  if (Dialogs().Exec(dialog) != QDialog::Accepted) return;
+  // A value label that Clear emptied gives the row's default part back.
+  const std::string after = JoinPolarText(dialog.Values(), row->Items);
+  if (after == before) return;
+  pages_.SetText(key, after);
+  State().Saved(DataKind::Configuration) = false;
 }
 
 void ConfigurationTab::PolarDefaultClick(const QString& code) {
-  pages_.RestorePolarDefault(code.toStdString());
+  const std::string key = code.toStdString();
+  const std::string before = pages_.GetText(key);
+  pages_.RestorePolarDefault(key);
+  if (pages_.GetText(key) != before) State().Saved(DataKind::Configuration) = false;
 }
 
 bool ConfigurationTab::HasImage() { return State().ConfigImage.Size() > kNoImageSize; }

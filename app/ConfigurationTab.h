@@ -47,7 +47,8 @@ class ConfigurationTab : public TabPage {
   void pncfsaveClick();
   // A user edit on the pages: the configuration is unsaved.
   void edCfEditingDone();
-  // The ".." and "C" buttons of a polar row.
+  // The ".." and "C" buttons of a polar row: the polar editor, and the row's
+  // default text. A change of the row's text leaves the configuration unsaved.
   void PolarCalcClick(const QString& code);
   void PolarDefaultClick(const QString& code);
 

@@ -254,7 +254,7 @@ class ConfigurationTabTest : public QObject {
   void linesAlignAndNothingIsCut();
   void userEditsMarkUnsaved_data();
   void userEditsMarkUnsaved();
-  void polarClearRestoresDefaultQuietly();
+  void polarClearRestoresDefault();
   void wheelOverPageScrollsWithoutEditing();
   void downloadShowsEveryValue();
   void uploadWritesTheRangesAndRestarts();
@@ -455,21 +455,23 @@ void ConfigurationTabTest::userEditsMarkUnsaved() {
   QVERIFY(!w.State().Saved(DataKind::Configuration));
 }
 
-void ConfigurationTabTest::polarClearRestoresDefaultQuietly() {
+void ConfigurationTabTest::polarClearRestoresDefault() {
   WindowSandbox box;
   auto& w = box.CreateWindow();
   auto& pages = Tab(w).Pages();
   auto* p3 = qobject_cast<QLineEdit*>(pages.FindControl("P3"));
-  pages.SetText("P3", "1111.2222.3333");
-  QCOMPARE(p3->text(), QString("1111.2222.3333"));
-  QVERIFY(w.State().Saved(DataKind::Configuration));  // set by the program: no edit
+  // On the default text already: nothing changes, nothing is unsaved.
   Child<QPushButton>(*w.Configuration(), "CP3")->click();
   QCOMPARE(p3->text(), QString("0176.0343.0256"));
   QVERIFY(w.State().Saved(DataKind::Configuration));
-  // The ".." button leaves the row as it is until the polar editor exists.
-  Child<QPushButton>(*w.Configuration(), "BP3")->click();
+  pages.SetText("P3", "1111.2222.3333");
+  QCOMPARE(p3->text(), QString("1111.2222.3333"));
+  QVERIFY(w.State().Saved(DataKind::Configuration));  // set by the program: no edit
+  // The user's click changes the row: the configuration is unsaved.
+  Child<QPushButton>(*w.Configuration(), "CP3")->click();
   QCOMPARE(p3->text(), QString("0176.0343.0256"));
-  QVERIFY(w.State().Saved(DataKind::Configuration));
+  QVERIFY(!w.State().Saved(DataKind::Configuration));
+  QVERIFY(box.Dialogs().Records().empty());
 }
 
 // A wheel turn over a spin edit or list of a page goes on to the page (which
