@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "app/DialogService.h"
+#include "data/WaypointGrid.h"
 #include "ui_WaypointDialog.h"
 
 namespace sky::app {
@@ -19,8 +20,6 @@ namespace {
 
 QString Text(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 std::string Bytes(const QString& s) { return s.toUtf8().toStdString(); }
-
-constexpr const char* kLimitReached = "Waypoints limit reached. 186 Allowed.";
 
 // Upper case as typed, letter by letter (a letter whose upper case is longer,
 // such as "ß", stays as it is).
@@ -243,7 +242,7 @@ bool TSWaypoints::StoreWaypoint() {
 
 void TSWaypoints::pnWpAppendClick() {
   if (!appendAllowed_) {
-    prompter_.Warn(kLimitReached);
+    prompter_.Warn(kWaypointsLimitMessage);
     return;
   }
   if (!StoreWaypoint()) return;

@@ -25,6 +25,11 @@ constexpr int kCount = 11;
 // The instrument's two pages hold at most this many waypoints.
 constexpr int kMaxWaypoints = 186;
 
+// What the program shows for a list that would hold more than kMaxWaypoints
+// waypoints, and for a list without any waypoint.
+inline constexpr const char* kWaypointsLimitMessage = "Waypoints limit reached. 186 Allowed.";
+inline constexpr const char* kEmptyWaypointListMessage = "The selected waypoints list is empty.";
+
 // Sets the grid up as an empty waypoint list: the eleven columns with their
 // titles, RowCount 2 (titles and one empty data row).
 void InitWaypointGrid(StringGrid& grid);

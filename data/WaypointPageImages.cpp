@@ -1,36 +1,22 @@
 #include "data/WaypointPageImages.h"
 
-#include <charconv>
 #include <cmath>
 #include <optional>
 
 #include "data/CompetitionIds.h"
+#include "data/Coordinates.h"
 #include "data/NumberFormat.h"
 #include "data/TextHelpers.h"
+#include "data/WaypointCellNumbers.h"
 #include "data/WaypointGrid.h"
 
 namespace sky {
 namespace {
 
-// A whole number in decimal with an optional sign, blanks around it allowed.
-std::optional<long long> WholeNumber(std::string_view cell) {
-  const std::string text = TrimBlanks(cell);
-  const std::size_t sign = !text.empty() && (text[0] == '+' || text[0] == '-') ? 1 : 0;
-  if (sign == text.size()) return std::nullopt;
-  for (std::size_t i = sign; i < text.size(); ++i)
-    if (text[i] < '0' || text[i] > '9') return std::nullopt;
-  long long value = 0;
-  const char* first = text.data() + (text[0] == '+' ? 1 : 0);
-  if (std::from_chars(first, text.data() + text.size(), value).ec != std::errc())
-    return std::nullopt;  // beyond 64 bits
-  return value;
-}
-
-// An unsigned coordinate from 0 to `limit` in the program's numeric syntax.
-std::optional<double> Coordinate(std::string_view cell, double limit) {
-  if (!IsNumeric(cell)) return std::nullopt;
-  const double value = ParseNumber(cell);
-  if (!(value >= 0 && value <= limit)) return std::nullopt;
+// An unsigned coordinate from 0 to 90 (a latitude) or 180.
+std::optional<double> Coordinate(std::string_view cell, int kind) {
+  double value = 0;
+  if (ReadCoordinateCell(cell, kind, value) != CoordinateCellState::kValid) return std::nullopt;
   return value;
 }
 
@@ -79,19 +65,19 @@ bool IsIdRecordName(const std::string& name) {
 
 std::string WaypointRowRecord(const StringGrid& grid, int row, WaypointRecord& record) {
   record = WaypointRecord();
-  const auto lat = Coordinate(grid.Cell(wpcol::kLat, row), 90);
+  const auto lat = Coordinate(grid.Cell(wpcol::kLat, row), kLatitude);
   if (!lat) return RowProblem(grid, row, "latitude", wpcol::kLat, "a number from 0 to 90");
-  const auto lon = Coordinate(grid.Cell(wpcol::kLon, row), 180);
+  const auto lon = Coordinate(grid.Cell(wpcol::kLon, row), kLongitude);
   if (!lon) return RowProblem(grid, row, "longitude", wpcol::kLon, "a number from 0 to 180");
-  const auto alt = WholeNumber(grid.Cell(wpcol::kAlt, row));
+  const auto alt = WholeNumberCell(grid.Cell(wpcol::kAlt, row));
   if (!alt || *alt < -32768 || *alt > 32767)
     return RowProblem(grid, row, "altitude", wpcol::kAlt,
                       "a whole number of metres from -32768 to 32767");
-  const auto radius = WholeNumber(grid.Cell(wpcol::kRadius, row));
+  const auto radius = WholeNumberCell(grid.Cell(wpcol::kRadius, row));
   if (!radius || *radius < 0 || *radius > 65535)
     return RowProblem(grid, row, "radius", wpcol::kRadius,
                       "a whole number of metres from 0 to 65535");
-  const auto near = WholeNumber(grid.Cell(wpcol::kNear, row));
+  const auto near = WholeNumberCell(grid.Cell(wpcol::kNear, row));
   if (!near || *near < 0 || *near > 65535)
     return RowProblem(grid, row, "near distance", wpcol::kNear,
                       "a whole number of metres from 0 to 65535");

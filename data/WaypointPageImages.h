@@ -10,13 +10,10 @@
 
 #include "data/MemoryStream.h"
 #include "data/StringGrid.h"
+#include "data/WaypointGrid.h"
 #include "data/WaypointRecord.h"
 
 namespace sky {
-
-inline constexpr std::string_view kWaypointsLimitMessage = "Waypoints limit reached. 186 Allowed.";
-inline constexpr std::string_view kEmptyWaypointListMessage =
-    "The selected waypoints list is empty.";
 
 // The two page images of one upload, or why the list cannot be uploaded.
 struct WaypointPageImages {

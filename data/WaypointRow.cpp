@@ -1,37 +1,54 @@
 #include "data/WaypointRow.h"
 
+#include <stdexcept>
+#include <string>
+
 #include "data/GridOperations.h"
 #include "data/WaypointGrid.h"
 
 namespace sky {
 
+std::string& WaypointRowCell(WaypointRow& row, int col) {
+  switch (col) {
+    case wpcol::kName:
+      return row.Name;
+    case wpcol::kLat:
+      return row.Lat;
+    case wpcol::kLatHemisphere:
+      return row.LatHemi;
+    case wpcol::kLon:
+      return row.Lon;
+    case wpcol::kLonHemisphere:
+      return row.LonHemi;
+    case wpcol::kAlt:
+      return row.Alt;
+    case wpcol::kComment:
+      return row.Comment;
+    case wpcol::kKind:
+      return row.Kind;
+    case wpcol::kRadius:
+      return row.Radius;
+    case wpcol::kNear:
+      return row.Near;
+    default:
+      throw std::out_of_range("no waypoint column " + std::to_string(col));
+  }
+}
+
+const std::string& WaypointRowCell(const WaypointRow& row, int col) {
+  return WaypointRowCell(const_cast<WaypointRow&>(row), col);
+}
+
 WaypointRow GetWaypointRow(const StringGrid& grid, int row) {
   WaypointRow r;
-  r.Name = grid.Cell(wpcol::kName, row);
-  r.Lat = grid.Cell(wpcol::kLat, row);
-  r.LatHemi = grid.Cell(wpcol::kLatHemisphere, row);
-  r.Lon = grid.Cell(wpcol::kLon, row);
-  r.LonHemi = grid.Cell(wpcol::kLonHemisphere, row);
-  r.Alt = grid.Cell(wpcol::kAlt, row);
-  r.Comment = grid.Cell(wpcol::kComment, row);
-  r.Kind = grid.Cell(wpcol::kKind, row);
-  r.Radius = grid.Cell(wpcol::kRadius, row);
-  r.Near = grid.Cell(wpcol::kNear, row);
+  for (int c = wpcol::kName; c < wpcol::kCount; ++c) WaypointRowCell(r, c) = grid.Cell(c, row);
   return r;
 }
 
 void SetWaypointRow(StringGrid& grid, int row, const WaypointRow& cells) {
   GridUpdate update(grid);
-  grid.SetCell(wpcol::kName, row, cells.Name);
-  grid.SetCell(wpcol::kLat, row, cells.Lat);
-  grid.SetCell(wpcol::kLatHemisphere, row, cells.LatHemi);
-  grid.SetCell(wpcol::kLon, row, cells.Lon);
-  grid.SetCell(wpcol::kLonHemisphere, row, cells.LonHemi);
-  grid.SetCell(wpcol::kAlt, row, cells.Alt);
-  grid.SetCell(wpcol::kComment, row, cells.Comment);
-  grid.SetCell(wpcol::kKind, row, cells.Kind);
-  grid.SetCell(wpcol::kRadius, row, cells.Radius);
-  grid.SetCell(wpcol::kNear, row, cells.Near);
+  for (int c = wpcol::kName; c < wpcol::kCount; ++c)
+    grid.SetCell(c, row, WaypointRowCell(cells, c));
 }
 
 int SelectedWaypointRow(const StringGrid& grid) {

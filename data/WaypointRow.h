@@ -24,6 +24,11 @@ struct WaypointRow {
   bool operator==(const WaypointRow&) const = default;
 };
 
+// The text of a column (wpcol::kName .. wpcol::kNear) of the row; throws
+// std::out_of_range for any other column.
+std::string& WaypointRowCell(WaypointRow& row, int col);
+const std::string& WaypointRowCell(const WaypointRow& row, int col);
+
 // The cells of a row; a row outside the grid reads as empty cells.
 WaypointRow GetWaypointRow(const StringGrid& grid, int row);
 // Writes columns 1 to 10 of a row of a waypoint grid; column 0 is left alone.

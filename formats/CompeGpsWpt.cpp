@@ -57,30 +57,30 @@ void ReadCoordinate(std::string_view word, int kind, std::size_t line, std::stri
   }
 }
 
-WaypointCells ParseWaypointLine(std::string_view text, std::size_t line) {
-  WaypointCells cells;
+WaypointRow ParseWaypointLine(std::string_view text, std::size_t line) {
+  WaypointRow cells;
   Words words(text.substr(text[0] == 'W' ? 1 : 2));
-  cells[wpcol::kName] = std::string(words.Next());
+  cells.Name = std::string(words.Next());
   const std::string_view format = words.Next();
-  if (cells[wpcol::kName].empty() || format.size() != 1)
+  if (cells.Name.empty() || format.size() != 1)
     RefuseLine(kWhat, line, "not a waypoint line of the form \"W  name A latitude longitude ...\"");
-  ReadCoordinate(words.Next(), kLatitude, line, cells[wpcol::kLat], cells[wpcol::kLatHemisphere]);
-  ReadCoordinate(words.Next(), kLongitude, line, cells[wpcol::kLon], cells[wpcol::kLonHemisphere]);
+  ReadCoordinate(words.Next(), kLatitude, line, cells.Lat, cells.LatHemi);
+  ReadCoordinate(words.Next(), kLongitude, line, cells.Lon, cells.LonHemi);
   const std::string_view date = words.Next();
   const std::string_view time = words.Next();
   const std::string_view altitude = words.Next();
   if (date.empty() || time.empty() || altitude.empty())
     RefuseLine(kWhat, line, "the date, time or altitude is missing");
   try {
-    cells[wpcol::kAlt] = AltitudeFromField(altitude);
+    cells.Alt = AltitudeFromField(altitude);
   } catch (const ConversionError& e) {
     RefuseLine(kWhat, line,
                std::string("the altitude \"") + std::string(altitude) + "\": " + e.what());
   }
-  cells[wpcol::kComment] = std::string(words.RestAfterSeparator());
-  cells[wpcol::kKind] = kDefaultWaypointKind;
-  cells[wpcol::kRadius] = kDefaultWaypointRadius;
-  cells[wpcol::kNear] = kDefaultWaypointNear;
+  cells.Comment = std::string(words.RestAfterSeparator());
+  cells.Kind = kDefaultWaypointKind;
+  cells.Radius = kDefaultWaypointRadius;
+  cells.Near = kDefaultWaypointNear;
   return cells;
 }
 

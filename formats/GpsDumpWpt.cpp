@@ -65,28 +65,26 @@ void ReadCoordinate(std::string_view line, std::size_t line_number, int kind,
   }
 }
 
-WaypointCells ParseWaypointLine(std::string_view line, std::size_t line_number) {
+WaypointRow ParseWaypointLine(std::string_view line, std::size_t line_number) {
   if (line.size() < kMinLineLength)
     RefuseLine(kWhat, line_number,
                "the line is too short for a waypoint (" + std::to_string(line.size()) +
                    " characters; the altitude ends in column 47)");
-  WaypointCells cells;
-  cells[wpcol::kName] = std::string(Columns(line, 1, 6));
-  ReadCoordinate(line, line_number, kLatitude, 11, 13, 14, 16, 19, cells[wpcol::kLat],
-                 cells[wpcol::kLatHemisphere]);
-  ReadCoordinate(line, line_number, kLongitude, 28, 30, 32, 34, 37, cells[wpcol::kLon],
-                 cells[wpcol::kLonHemisphere]);
+  WaypointRow cells;
+  cells.Name = std::string(Columns(line, 1, 6));
+  ReadCoordinate(line, line_number, kLatitude, 11, 13, 14, 16, 19, cells.Lat, cells.LatHemi);
+  ReadCoordinate(line, line_number, kLongitude, 28, 30, 32, 34, 37, cells.Lon, cells.LonHemi);
   const std::string_view altitude = Columns(line, 42, 47);
   try {
-    cells[wpcol::kAlt] = AltitudeFromField(altitude);
+    cells.Alt = AltitudeFromField(altitude);
   } catch (const ConversionError& e) {
     RefuseLine(kWhat, line_number,
                "the altitude \"" + std::string(altitude) + "\" in columns 42-47: " + e.what());
   }
-  cells[wpcol::kComment] = line.size() > 49 ? std::string(line.substr(49)) : std::string();
-  cells[wpcol::kKind] = kDefaultWaypointKind;
-  cells[wpcol::kRadius] = kDefaultWaypointRadius;
-  cells[wpcol::kNear] = kDefaultWaypointNear;
+  cells.Comment = line.size() > 49 ? std::string(line.substr(49)) : std::string();
+  cells.Kind = kDefaultWaypointKind;
+  cells.Radius = kDefaultWaypointRadius;
+  cells.Near = kDefaultWaypointNear;
   return cells;
 }
 

@@ -67,12 +67,12 @@ ParsedWaypoints ParseWaypointFile(std::string_view bytes) {
           kWhat, i + 1,
           "the file holds more lines than its counts announce (" + std::to_string(needed) + ")");
 
-  std::vector<WaypointCells> cells(static_cast<std::size_t>(rows - 1));
+  std::vector<WaypointRow> cells(static_cast<std::size_t>(rows - 1));
   for (long c = 1; c < cols; ++c)
     for (long r = 1; r < rows; ++r)
-      cells[static_cast<std::size_t>(r - 1)][static_cast<std::size_t>(c)] =
+      WaypointRowCell(cells[static_cast<std::size_t>(r - 1)], static_cast<int>(c)) =
           std::string(lines[2 + static_cast<std::size_t>(c * rows + r)]);
-  if (cells.size() == 1 && cells[0][wpcol::kName].empty())
+  if (cells.size() == 1 && cells[0].Name.empty())
     throw FileError(std::string(kWhat) + ": the file holds no waypoints (only an empty row)");
   ParsedWaypoints parsed;
   for (auto& row : cells) parsed.Add(std::move(row));

@@ -8,10 +8,11 @@
 #include "data/GridOperations.h"
 #include "data/NumberFormat.h"
 #include "data/TextHelpers.h"
+#include "data/WaypointCellNumbers.h"
 
 namespace sky {
 
-void ParsedWaypoints::Add(WaypointCells cells) {
+void ParsedWaypoints::Add(WaypointRow cells) {
   ++count;
   if (rows.size() < static_cast<std::size_t>(kMaxWaypoints)) rows.push_back(std::move(cells));
 }
@@ -52,14 +53,14 @@ WaypointImportResult ImportWaypoints(StringGrid& grid, const ParsedWaypoints& pa
     grid.SetRowCount(first + static_cast<int>(take));
     for (std::size_t i = 0; i < take; ++i) {
       const int row = first + static_cast<int>(i);
-      for (int c = 1; c < wpcol::kCount; ++c) grid.SetCell(c, row, parsed.rows[i][c]);
+      SetWaypointRow(grid, row, parsed.rows[i]);
       grid.SetCell(wpcol::kNumber, row, std::to_string(row));
     }
     if (grid.RowCount() < 2) InitWaypointGrid(grid);  // never left without its empty row
     if (sortByName) SortGridByColumn(grid, wpcol::kName);
   }
   RenumberGridRows(grid);
-  if (result.limitReached) prompter.Warn(kWaypointLimitWarning);
+  if (result.limitReached) prompter.Warn(kWaypointsLimitMessage);
   return result;
 }
 
@@ -91,7 +92,8 @@ std::string CoordinateCell(int kind, double magnitude) {
 }
 
 void CheckListNotEmpty(const StringGrid& grid) {
-  if (grid.ColCount() < wpcol::kCount || !HasWaypoints(grid)) throw FileError(kWaypointListEmpty);
+  if (grid.ColCount() < wpcol::kCount || !HasWaypoints(grid))
+    throw FileError(kEmptyWaypointListMessage);
 }
 
 namespace {
@@ -104,19 +106,22 @@ namespace {
 double CheckedMagnitude(const StringGrid& grid, int row, int col, int kind) {
   const std::string& cell = grid.Cell(col, row);
   const char* what = kind == kLatitude ? "latitude" : "longitude";
-  if (!IsNumeric(cell))
-    RefuseRow(grid, row, std::string("the ") + what + " \"" + cell + "\" is not a number");
-  const double value = ParseNumber(cell);
-  const double limit = kind == kLatitude ? 90.0 : 180.0;
-  if (!(value >= 0.0 && value <= limit))
-    RefuseRow(grid, row, std::string("the ") + what + " \"" + cell + "\" is out of range");
+  double value = 0.0;
+  switch (ReadCoordinateCell(cell, kind, value)) {
+    case CoordinateCellState::kNotANumber:
+      RefuseRow(grid, row, std::string("the ") + what + " \"" + cell + "\" is not a number");
+    case CoordinateCellState::kOutOfRange:
+      RefuseRow(grid, row, std::string("the ") + what + " \"" + cell + "\" is out of range");
+    case CoordinateCellState::kValid:
+      break;
+  }
   return value;
 }
 
-bool IsWholeNumber(std::string_view text) {
-  if (!text.empty() && text[0] == '-') text.remove_prefix(1);
-  return !text.empty() &&
-         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+// A whole number as a file holds it: an optional "-" and digits, at most
+// six characters in all.
+bool IsFileWholeNumber(const std::string& text) {
+  return !text.empty() && text[0] != '+' && text.size() <= 6 && WholeNumberCell(text).has_value();
 }
 
 }  // namespace
@@ -132,7 +137,7 @@ CheckedWaypoint CheckWaypointRow(const StringGrid& grid, int row) {
   if (w.lonHemisphere != "E" && w.lonHemisphere != "W")
     RefuseRow(grid, row, "the longitude's hemisphere \"" + w.lonHemisphere + "\" is not E or W");
   w.altitude = TrimBlanks(grid.Cell(wpcol::kAlt, row));
-  if (!IsWholeNumber(w.altitude) || w.altitude.size() > 6)
+  if (!IsFileWholeNumber(w.altitude))
     RefuseRow(grid, row, "the altitude \"" + w.altitude + "\" is not a whole number of metres");
   return w;
 }

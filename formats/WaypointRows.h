@@ -7,7 +7,6 @@
 // Every reader parses the whole file first and refuses it, with a FileError
 // naming the line, before it asks anything or touches the list; the list is
 // changed only once the file has been read completely.
-#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -16,6 +15,7 @@
 #include "data/Prompter.h"
 #include "data/StringGrid.h"
 #include "data/WaypointGrid.h"
+#include "data/WaypointRow.h"
 
 namespace sky {
 
@@ -23,8 +23,6 @@ namespace sky {
 inline constexpr const char* kWaypointImportQuestion =
     "Current waypoints list contains one or more waypoints. Do you want import the file into "
     "current list?";
-inline constexpr const char* kWaypointLimitWarning = "Waypoints limit reached. 186 Allowed.";
-inline constexpr const char* kWaypointListEmpty = "The selected waypoints list is empty.";
 
 // Defaults of every waypoint read from a CompeGPS or GPSDump file.
 inline constexpr const char* kDefaultWaypointKind = " ";
@@ -36,17 +34,14 @@ inline constexpr const char* kDefaultWaypointNear = "100";
 inline constexpr long kMinFileAltitude = -99999;
 inline constexpr long kMaxFileAltitude = 999999;
 
-// The cells of one waypoint row, indexed by wpcol::*; the number cell is
-// written when the row joins the list.
-using WaypointCells = std::array<std::string, wpcol::kCount>;
-
 // A file's waypoints: the first kMaxWaypoints rows in file order (no list
-// can take more), and how many the file holds in all.
+// can take more), and how many the file holds in all. The number cell is
+// written when a row joins the list.
 struct ParsedWaypoints {
-  std::vector<WaypointCells> rows;
+  std::vector<WaypointRow> rows;
   std::size_t count = 0;
 
-  void Add(WaypointCells cells);
+  void Add(WaypointRow cells);
 };
 
 // What a reader did to the list.

@@ -465,7 +465,7 @@ TEST(WaypointFiles, TheListStopsAt186WithOneWarning) {
       const WaypointImportResult result = f.read(f.text(file), grid, prompter);
       EXPECT_EQ(result.added, c.expectAdded);
       EXPECT_EQ(result.limitReached, c.warned);
-      EXPECT_EQ(prompter.warnings, c.warned ? std::vector<std::string>{kWaypointLimitWarning}
+      EXPECT_EQ(prompter.warnings, c.warned ? std::vector<std::string>{kWaypointsLimitMessage}
                                             : std::vector<std::string>{});
       std::vector<Wp> expect = current;
       expect.insert(expect.end(), file.begin(), file.begin() + c.expectAdded);
@@ -562,7 +562,8 @@ TEST(CompeGpsWpt, WaypointLines) {
     SCOPED_TRACE(c.what);
     const ParsedWaypoints parsed = ParseCompeGpsWpt(head + c.line + "\nw Waypoint,0\n");
     ASSERT_EQ(parsed.count, 1u);
-    Row cells(parsed.rows[0].begin() + 1, parsed.rows[0].begin() + 8);
+    const WaypointRow& w = parsed.rows[0];
+    const Row cells = {w.Name, w.Lat, w.LatHemi, w.Lon, w.LonHemi, w.Alt, w.Comment};
     EXPECT_EQ(cells, c.expect);
   }
 }
@@ -812,8 +813,8 @@ TEST(WaypointFiles, SavingAnEmptyOrBrokenListIsRefusedAndKeepsTheOldFile) {
     };
   };
   const std::vector<Case> cases = {
-      {"the empty placeholder row", [] { return ListOf({}); }, kWaypointListEmpty, true},
-      {"no rows at all", [] { return StringGrid(0, 0); }, kWaypointListEmpty, true},
+      {"the empty placeholder row", [] { return ListOf({}); }, kEmptyWaypointListMessage, true},
+      {"no rows at all", [] { return StringGrid(0, 0); }, kEmptyWaypointListMessage, true},
       {"latitude not a number", broken(wpcol::kLat, "4x.5"), "Waypoint 2", false},
       {"longitude over 180", broken(wpcol::kLon, "180.5"), "Waypoint 2", false},
       {"signed latitude", broken(wpcol::kLat, "-45.5"), "Waypoint 2", false},

@@ -2,6 +2,7 @@
 // write it.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,17 @@ TEST(WaypointRow, CellsGoToTheirColumns) {
   for (int c = 0; c < wpcol::kCount; ++c) EXPECT_EQ(grid.Cell(c, 1), expected[c]) << c;
   EXPECT_EQ(GetWaypointRow(grid, 1), row);
   EXPECT_EQ(GetWaypointRow(grid, 7), WaypointRow{});
+
+  // The same columns by number; the number column and columns past the
+  // last belong to no waypoint cell.
+  WaypointRow copy = row;
+  for (int c = wpcol::kName; c < wpcol::kCount; ++c) {
+    EXPECT_EQ(WaypointRowCell(row, c), expected[c]) << c;
+    WaypointRowCell(copy, c) = "x" + std::to_string(c);
+  }
+  EXPECT_EQ(copy, (WaypointRow{"x1", "x2", "x3", "x4", "x5", "x6", "x7", "x8", "x9", "x10"}));
+  EXPECT_THROW(WaypointRowCell(copy, wpcol::kNumber), std::out_of_range);
+  EXPECT_THROW(WaypointRowCell(row, wpcol::kCount), std::out_of_range);
 }
 
 TEST(WaypointRow, AppendChoosesItsTargetRow) {
