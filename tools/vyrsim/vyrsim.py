@@ -61,6 +61,13 @@ and uint16 extremes. --waypoints-list writes one tab-separated line per record: 
 page, slot, name (hex), latitude and longitude (degrees of the stored float32 radians),
 altitude, kind code, comment (hex), radius, near.
 
+Demo help texts (--helps demo): the 14 help pages, 247 (USR) down to 234 (LN3), each
+hold 87 text slots of 32 bytes from offset 0 (2784 bytes), the rest of the page erased. Most
+slots hold "<language> help text <slot>" blank-padded; slot p of language index l is special
+when (7p + l) mod 13 is below 9: Latin-1 bytes (not UTF-8), a full slot without blanks, NUL
+padding, 0xFF bytes, a two-byte UTF-8 character cut by the slot's end, valid two-byte UTF-8,
+blanks only, NULs only, a tab and a NUL inside the text. No text begins with a blank.
+
 Demo flights (--flights demo), oldest first, as block/offset of the first and last byte:
   1  23-byte records, blocks 247/0 to 249/3311
   2  23-byte records starting mid-block, 249/3312 to 251/2023
@@ -445,6 +452,52 @@ def build_demo_waypoints():
 
 
 # ----------------------------------------------------------------------------------------------
+# Demonstration help texts
+
+HELP_PAGES = list(range(247, 233, -1))  # help slots USR, UK, ..., LN3 on pages 247 down to 234
+HELP_LANGUAGES = ["USR", "UK", "ITA", "ESP", "DEU", "FRA", "CZE", "HUN", "PLN", "GRK", "TRK",
+                  "LN1", "LN2", "LN3"]
+HELP_SLOT_SIZE = 32
+HELP_SLOT_COUNT = 87  # text slots at offsets 0, 32, ..., 2752
+
+
+def demo_help_text(language, position):
+    """The 32 bytes of one text slot of a demo help page."""
+    kind = (position * 7 + HELP_LANGUAGES.index(language)) % 13
+    plain = ("%s help text %02d" % (language, position)).encode("ascii")
+    if kind == 0:  # Latin-1 bytes, not UTF-8
+        text = language.encode("ascii") + b" H\xf6he \xfcber Grund \xb1%02d" % position
+    elif kind == 1:  # the whole slot, no blank
+        text = (plain + b"-ABCDEFGHIJKLMNOPQRSTUVWXYZ")[:HELP_SLOT_SIZE]
+    elif kind == 2:  # NULs instead of blanks after the text
+        return plain + b"\x00" * (HELP_SLOT_SIZE - len(plain))
+    elif kind == 3:  # an erased slot
+        return b"\xff" * HELP_SLOT_SIZE
+    elif kind == 4:  # UTF-8 cut in half by the slot's end
+        return (plain + b" " * HELP_SLOT_SIZE)[:HELP_SLOT_SIZE - 1] + b"\xc3"
+    elif kind == 5:  # valid UTF-8 with characters of two bytes
+        text = ("%s Pr\u00e9cision \u00b1%02d" % (language, position)).encode("utf-8")
+    elif kind == 6:  # no text at all
+        text = b""
+    elif kind == 7:  # all NULs
+        return b"\x00" * HELP_SLOT_SIZE
+    elif kind == 8:  # a tab and a blank run inside the text, blanks after a NUL at the end
+        text = language.encode("ascii") + b"\tA  B\x00"
+    else:
+        text = plain
+    return text + b" " * (HELP_SLOT_SIZE - len(text))
+
+
+def build_demo_helps():
+    """Pages 234 to 247: 87 text slots of 32 bytes each, then erased bytes (0xFF)."""
+    pages = {}
+    for language, number in zip(HELP_LANGUAGES, HELP_PAGES):
+        image = b"".join(demo_help_text(language, p) for p in range(HELP_SLOT_COUNT))
+        pages[number] = bytearray(image + b"\xff" * (PAGE_SIZE - len(image)))
+    return pages
+
+
+# ----------------------------------------------------------------------------------------------
 # The instrument
 
 
@@ -461,6 +514,8 @@ class Instrument:
         self.waypoint_lines = []
         if args.waypoints == "demo":
             self.pages, self.waypoint_lines = build_demo_waypoints()
+        if args.helps == "demo":
+            self.pages.update(build_demo_helps())
         for page_arg in args.page:
             number, _, path = page_arg.partition("=")
             if not NUMBER.match(number) or not path:
@@ -917,6 +972,9 @@ def parse_args(argv):
                         "records over both pages)")
     parser.add_argument("--waypoints-list", metavar="FILE",
                         help="write a tab-separated description of the demo waypoint records")
+    parser.add_argument("--helps", choices=["none", "demo"], default="none",
+                        help="help texts: none (pages as preloaded or erased) or demo (the 14 help "
+                        "pages 234-247 filled with 87 text slots each, some of them not UTF-8)")
     parser.add_argument("--erase-on", choices=["offset0", "erase-write", "never"],
                         default="offset0",
                         help="which flash writes erase their page first: every write at offset 0 "
