@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "data/NumberFormat.h"
+#include "data/Utf8.h"
 #include "formats/ZipStream.h"
 
 namespace sky {
@@ -16,35 +17,11 @@ namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
 
-// Length of the well-formed UTF-8 sequence at text[at], or 0 when the bytes
-// there are not one (overlong forms, surrogates and values past U+10FFFF
-// included).
+// The length of the well-formed UTF-8 sequence at text[at], 0 when none
+// starts there or it is a character XML does not allow.
 std::size_t Utf8SequenceLength(std::string_view text, std::size_t at) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(at);
-  if (lead < 0x80) return 1;
-  std::size_t length = 0;
-  unsigned char low = 0x80, high = 0xBF;  // range of the second byte
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (at + length > text.size()) return 0;
-  if (byte(at + 1) < low || byte(at + 1) > high) return 0;
-  for (std::size_t i = 2; i < length; ++i)
-    if (byte(at + i) < 0x80 || byte(at + i) > 0xBF) return 0;
-  // U+FFFE and U+FFFF are not characters XML allows.
-  if (length == 3 && lead == 0xEF && byte(at + 1) == 0xBF && byte(at + 2) >= 0xBE) return 0;
-  return length;
+  const Utf8Char c = DecodeUtf8At(text, at);
+  return IsXmlNonCharacter(c.code) ? 0 : c.length;
 }
 
 // The instrument's texts are bytes: keep well-formed UTF-8, turn control

@@ -1,52 +1,12 @@
 #include "formats/WaypointKml.h"
 
 #include "data/FileIO.h"
+#include "data/Utf8.h"
 #include "data/WaypointGrid.h"
 #include "formats/WaypointRows.h"
 
 namespace sky {
 namespace {
-
-// The code point of the well-formed UTF-8 sequence of two or more bytes at
-// text[at], with its length; length 0 when the bytes there are not one
-// (a single byte, overlong forms, surrogates, values past U+10FFFF, and
-// U+FFFE / U+FFFF, which XML does not allow).
-struct Sequence {
-  std::size_t length = 0;
-  char32_t code = 0;
-};
-
-Sequence Utf8Sequence(std::string_view text, std::size_t at) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(at);
-  std::size_t length = 0;
-  unsigned char low = 0x80, high = 0xBF;  // range of the second byte
-  char32_t code = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-    code = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    code = lead & 0x0F;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    code = lead & 0x07;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return {};
-  }
-  if (at + length > text.size()) return {};
-  if (byte(at + 1) < low || byte(at + 1) > high) return {};
-  for (std::size_t i = 1; i < length; ++i) {
-    if (byte(at + i) < 0x80 || byte(at + i) > 0xBF) return {};
-    code = (code << 6) | (byte(at + i) & 0x3F);
-  }
-  if (code == 0xFFFE || code == 0xFFFF) return {};
-  return {length, code};
-}
 
 bool IsControl(char32_t code) { return code < 0x20 || (code >= 0x7F && code <= 0x9F); }
 
@@ -100,8 +60,8 @@ std::string KmlText(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());
   for (std::size_t at = 0; at < bytes.size();) {
-    const Sequence sequence = Utf8Sequence(bytes, at);
-    if (sequence.length > 0) {
+    const Utf8Char sequence = DecodeUtf8At(bytes, at);
+    if (sequence.length > 1 && !IsXmlNonCharacter(sequence.code)) {
       if (!IsControl(sequence.code)) out.append(bytes, at, sequence.length);
       at += sequence.length;
       continue;
