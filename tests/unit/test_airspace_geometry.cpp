@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -57,11 +58,11 @@ TEST(SphereGeometry, DestinationPointEdgeCases) {
   EXPECT_NEAR(same.Lon, 7.25, 1e-12);
   // About 2 degrees of arc along the equator across the antimeridian: the
   // truncating remainder keeps the sign of a negative sum.
-  const double twoDegrees = 2 * M_PI / 180 * kSphereRadius;
+  const double twoDegrees = 2 * std::numbers::pi / 180 * kSphereRadius;
   EXPECT_NEAR(DestinationPoint(0, -179, 270, twoDegrees).Lon, -181, 1e-9);
   EXPECT_NEAR(DestinationPoint(0, 179, 90, twoDegrees).Lon, -179, 1e-9);
   // Due north by one degree of arc.
-  const TSUAPoint north = DestinationPoint(10, 20, 0, M_PI / 180 * kSphereRadius);
+  const TSUAPoint north = DestinationPoint(10, 20, 0, std::numbers::pi / 180 * kSphereRadius);
   EXPECT_NEAR(north.Lat, 11, 1e-12);
   EXPECT_NEAR(north.Lon, 20, 1e-12);
 }
@@ -71,7 +72,8 @@ TEST(SphereGeometry, DistanceAndBearing) {
   EXPECT_EQ(same.Distance, 0);
   EXPECT_EQ(same.Bearing, 0);
   EXPECT_NEAR(DistanceAndBearing(45, 7, 46, 7).Bearing, 0, 1e-12);
-  EXPECT_NEAR(DistanceAndBearing(45, 7, 46, 7).Distance, M_PI / 180 * kSphereRadius, 1e-6);
+  EXPECT_NEAR(DistanceAndBearing(45, 7, 46, 7).Distance, std::numbers::pi / 180 * kSphereRadius,
+              1e-6);
   EXPECT_NEAR(DistanceAndBearing(0, 7, 0, 8).Bearing, 90, 1e-12);
   EXPECT_NEAR(DistanceAndBearing(0, 7, 0, 6).Bearing, 270, 1e-12);
   EXPECT_NEAR(DistanceAndBearing(45, 7, 44, 7).Bearing, 180, 1e-12);
