@@ -1,5 +1,7 @@
 #include "formats/OpenAirCoordinate.h"
 
+#include <cmath>
+
 #include "data/TextHelpers.h"
 
 namespace sky {
@@ -36,7 +38,11 @@ class CoordinateReader {
 
   std::optional<TSUAPoint> Result() const {
     if (!set_[0][0] || !set_[1][0]) return std::nullopt;
-    return TSUAPoint{Value(0, "S"), Value(1, "W")};
+    const TSUAPoint point{Value(0, "S"), Value(1, "W")};
+    // No position on the earth: its box would not even fit the image's
+    // floats.
+    if (!(std::fabs(point.Lat) <= 90 && std::fabs(point.Lon) <= 180)) return std::nullopt;
+    return point;
   }
 
  private:

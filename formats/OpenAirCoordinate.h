@@ -30,10 +30,10 @@ bool ContainsDigit(std::string_view text);
 //   trailing comment) and the empty pieces of repeated separators are
 //   ignored.
 // Missing minutes and seconds count 0; "S" and "W" make their value
-// negative, any other hemisphere text counts as positive; no range is
-// checked. Empty (nullopt) when the latitude or the longitude has no
-// degrees. Throws ConversionError for a piece holding a digit that is no
-// number without its last character ("4X5").
+// negative, any other hemisphere text counts as positive. Empty (nullopt)
+// when the latitude or the longitude has no degrees, and for a latitude
+// beyond 90 or a longitude beyond 180 degrees either way. Throws ConversionError for a piece
+// holding a digit that is no number without its last character ("4X5").
 std::optional<TSUAPoint> ParseOpenAirCoordinate(std::string_view text);
 
 }  // namespace sky

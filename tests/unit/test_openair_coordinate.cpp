@@ -46,6 +46,9 @@ TEST(OpenAirCoordinate, AcceptedForms) {
       {"50:24:32 S03:36:50 W", -dms(50, 24, 32), -dms(3, 36, 50)},
       // Any hemisphere text other than S and W counts as positive.
       {"45 Q 7 Z", 45, 7},
+      // The ends of the range.
+      {"90:00:00 S 180:00:00 W", -90, -180},
+      {"90 N 180 E", 90, 180},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -58,7 +61,10 @@ TEST(OpenAirCoordinate, AcceptedForms) {
 
 TEST(OpenAirCoordinate, TextsWithoutBothDegreesDoNotRead) {
   // Decimal degrees without letters: the second number is the first minutes.
-  for (const char* text : {"45.5 7.3", "45:30 N", "", "   ", "N E", "45 N E W"}) {
+  for (const char* text :
+       {"45.5 7.3", "45:30 N", "", "   ", "N E", "45 N E W",
+        // No position on the earth.
+        "90:00:01 N 7 E", "91 S 7 E", "45 N 180:00:01 E", "45 N 1e308 W", "1e308 N 1e308 E"}) {
     SCOPED_TRACE(text);
     EXPECT_FALSE(ParseOpenAirCoordinate(text).has_value());
   }

@@ -390,6 +390,7 @@ TEST(OpenAirReader, RecordErrorsNameTheirLine) {
       {"a DB with one point", "AC C\nDB 45 N 7 E\n", 1, "DB token parse error."},
       {"a DB with an unreadable point", "AC C\nDB 45 N 7 E, 46 N\n", 1, "DB token parse error."},
       {"an unreadable DP", "AC C\n\n\nDP 45 N\n", 3, "DP token parse error."},
+      {"a DP off the earth", "AC C\nDP 45 N 190 E\n", 1, "DP token parse error."},
       {"a DC that is no number", "AC C\nDC X\n", 1, conversion},
       {"a DC beyond the double range", "AC C\nDC 1e400\n", 1, conversion},
       {"a DC radius of no finite metres", "AC C\nDC 1e306\n", 1, conversion},
