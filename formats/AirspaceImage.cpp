@@ -146,7 +146,7 @@ AirSpaceList DecodeRecords(std::string_view bytes) {
   // Each record's span, checked against the bytes and against the others
   // before anything is read from it.
   struct Span {
-    std::size_t start, end, index;
+    std::size_t start, end;
   };
   std::vector<Span> spans(count);
   for (std::size_t i = 0; i < count; ++i) {
@@ -157,7 +157,7 @@ AirSpaceList DecodeRecords(std::string_view bytes) {
     const std::size_t points = ReadU16LE(s);
     const std::size_t end = start + kAirspaceRecordSize + 16 * points;
     if (end > bytes.size()) Damaged();
-    spans[i] = {start, end, i};
+    spans[i] = {start, end};
     s.Seek(kAirspaceHeaderSize + 4 * (i + 1));
   }
   std::vector<Span> sorted = spans;

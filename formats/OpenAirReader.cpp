@@ -161,7 +161,7 @@ class Reader {
     }
     TAirSpace airspace;
     airspace.ClassCode = classCode_;
-    airspace.Name = std::string(name_);
+    airspace.Name = name_;
     airspace.Lower = lower_;
     airspace.Upper = upper_;
     airspace.CenterLat = centre_.Lat;
