@@ -30,11 +30,11 @@ TEST(Utf8, DecodesWellFormedSequencesAndRefusesTheRest) {
     SCOPED_TRACE(c.bytes);
     const sky::Utf8Char got = sky::DecodeUtf8At(c.bytes, 0);
     EXPECT_EQ(got.length, c.length);
-    if (c.length)
+    if (c.length) {
       EXPECT_EQ(static_cast<std::uint32_t>(got.code), static_cast<std::uint32_t>(c.code));
+    }
   }
-}
-EXPECT_EQ(sky::DecodeUtf8At("ab", 2).length, 0u);  // past the end
-EXPECT_TRUE(sky::IsXmlNonCharacter(0xFFFF));
-EXPECT_FALSE(sky::IsXmlNonCharacter(0xFFFD));
+  EXPECT_EQ(sky::DecodeUtf8At("ab", 2).length, 0u);  // past the end
+  EXPECT_TRUE(sky::IsXmlNonCharacter(0xFFFF));
+  EXPECT_FALSE(sky::IsXmlNonCharacter(0xFFFD));
 }
