@@ -67,4 +67,12 @@ void FilterGridRows(StringGrid& grid, int column, std::string_view text) {
   grid.SetRowCount(write);
 }
 
+void CopyGridCells(StringGrid& to, const StringGrid& from) {
+  GridUpdate update(to);
+  to.SetColCount(from.ColCount());
+  to.SetRowCount(from.RowCount());
+  for (int r = 0; r < from.RowCount(); ++r)
+    for (int c = 0; c < from.ColCount(); ++c) to.SetCell(c, r, from.Cell(c, r));
+}
+
 }  // namespace sky

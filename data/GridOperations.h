@@ -25,4 +25,9 @@ void RenumberGridRows(StringGrid& grid);
 // Drops the data rows whose cell in the column equals the text exactly.
 void FilterGridRows(StringGrid& grid, int column, std::string_view text);
 
+// Gives `to` the size and every cell of `from`, inside one update bracket;
+// what belongs to the grid itself (its listener, current row and selection,
+// as far as the new size holds them) stays.
+void CopyGridCells(StringGrid& to, const StringGrid& from);
+
 }  // namespace sky

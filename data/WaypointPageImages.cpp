@@ -3,11 +3,11 @@
 #include <cmath>
 #include <optional>
 
+#include "data/CellNumbers.h"
 #include "data/CompetitionIds.h"
 #include "data/Coordinates.h"
 #include "data/NumberFormat.h"
 #include "data/TextHelpers.h"
-#include "data/WaypointCellNumbers.h"
 #include "data/WaypointGrid.h"
 
 namespace sky {

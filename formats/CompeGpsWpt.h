@@ -17,8 +17,8 @@ namespace sky {
 // its fields are separated by blanks; the date and time are skipped as two
 // words; the altitude keeps its sign and is rounded to whole metres; the
 // comment is the rest of the line after the blank that follows the altitude.
-// Every other line is skipped, except a "U" line whose value is not 1 (a file
-// of UTM coordinates). Throws FileError naming the line for a refused file
+// Every other line is skipped, except a "U" (or " U") line whose value is
+// not 1 (a file of UTM coordinates). Throws FileError naming the line for a refused file
 // and for a file without waypoints.
 ParsedWaypoints ParseCompeGpsWpt(std::string_view bytes);
 

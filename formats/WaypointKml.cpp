@@ -1,5 +1,6 @@
 #include "formats/WaypointKml.h"
 
+#include "data/Coordinates.h"
 #include "data/FileIO.h"
 #include "data/Utf8.h"
 #include "data/WaypointGrid.h"
@@ -9,12 +10,6 @@ namespace sky {
 namespace {
 
 bool IsControl(char32_t code) { return code < 0x20 || (code >= 0x7F && code <= 0x9F); }
-
-std::string Coordinate(const StringGrid& grid, int row, int col, int hemisphereCol,
-                       const char* negative) {
-  const std::string sign = grid.Cell(hemisphereCol, row) == negative ? "-" : "";
-  return sign + KmlText(NumberText(grid.Cell(col, row)));
-}
 
 constexpr const char* kHead[] = {
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
@@ -51,7 +46,6 @@ constexpr const char* kHead[] = {
     "</ListStyle>",
     "</Style>",
     "<Folder>",
-    "<name>Waypoints</name>",
 };
 
 }  // namespace
@@ -96,25 +90,42 @@ std::string KmlText(std::string_view bytes) {
   return out;
 }
 
-std::string BuildWaypointKml(const StringGrid& grid) {
+std::string KmlDocumentHead(std::string_view folderName) {
   std::string out;
   for (const char* line : kHead) {
     out += line;
     out += '\n';
   }
-  for (int r = 1; r < grid.RowCount(); ++r) {
-    out += "<Placemark>\n";
-    out += "<name>" + KmlText(grid.Cell(wpcol::kName, r)) + "</name>\n";
-    out += "<description>" + KmlText(grid.Cell(wpcol::kComment, r)) + "</description>\n";
-    out += "<styleUrl>#msn_placemark_circle</styleUrl>\n";
-    out += "<Point>\n";
-    out += "<coordinates>" + Coordinate(grid, r, wpcol::kLon, wpcol::kLonHemisphere, "W") + "," +
-           Coordinate(grid, r, wpcol::kLat, wpcol::kLatHemisphere, "S") + "," +
-           KmlText(NumberText(grid.Cell(wpcol::kAlt, r))) + "</coordinates>\n";
-    out += "</Point>\n";
-    out += "</Placemark>\n";
-  }
-  out += "</Folder>\n</Document>\n</kml>\n";
+  out += "<name>" + std::string(folderName) + "</name>\n";
+  return out;
+}
+
+std::string KmlCoordinateText(const StringGrid& grid, int row, int kind) {
+  const bool latitude = kind == kLatitude;
+  const std::string& letter =
+      grid.Cell(latitude ? wpcol::kLatHemisphere : wpcol::kLonHemisphere, row);
+  const std::string sign = letter == (latitude ? "S" : "W") ? "-" : "";
+  return sign + KmlText(NumberText(grid.Cell(latitude ? wpcol::kLat : wpcol::kLon, row)));
+}
+
+std::string KmlPointPlacemark(const StringGrid& grid, int row) {
+  std::string out = "<Placemark>\n";
+  out += "<name>" + KmlText(grid.Cell(wpcol::kName, row)) + "</name>\n";
+  out += "<description>" + KmlText(grid.Cell(wpcol::kComment, row)) + "</description>\n";
+  out += "<styleUrl>#msn_placemark_circle</styleUrl>\n";
+  out += "<Point>\n";
+  out += "<coordinates>" + KmlCoordinateText(grid, row, kLongitude) + "," +
+         KmlCoordinateText(grid, row, kLatitude) + "," +
+         KmlText(NumberText(grid.Cell(wpcol::kAlt, row))) + "</coordinates>\n";
+  out += "</Point>\n";
+  out += "</Placemark>\n";
+  return out;
+}
+
+std::string BuildWaypointKml(const StringGrid& grid) {
+  std::string out = KmlDocumentHead("Waypoints");
+  for (int r = 1; r < grid.RowCount(); ++r) out += KmlPointPlacemark(grid, r);
+  out += kKmlDocumentTail;
   return out;
 }
 

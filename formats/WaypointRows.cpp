@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "data/CellNumbers.h"
 #include "data/Coordinates.h"
 #include "data/Errors.h"
 #include "data/GridOperations.h"
 #include "data/NumberFormat.h"
 #include "data/TextHelpers.h"
-#include "data/WaypointCellNumbers.h"
 
 namespace sky {
 

@@ -15,6 +15,7 @@
 #include "protocol/Sentence.h"
 #include "protocol/TermiosSerialPort.h"
 #include "protocol/WaypointPages.h"
+#include "tests/support/FlashReadings.h"
 #include "tests/support/VyrSim.h"
 #include "tests/support/WaypointBytes.h"
 
@@ -94,16 +95,9 @@ std::string IdBytes(const std::string& name, const std::string& id) {
                       name + " " + id, 0, 0});
 }
 
-using Readings = std::tuple<std::string, std::string>;  // --erase-on, --past-end
-
-class WaypointPagesVyrSim : public ::testing::TestWithParam<Readings> {
+class WaypointPagesVyrSim : public ::testing::TestWithParam<test::FlashReadings> {
  protected:
-  test::VyrSimOptions Options() const {
-    test::VyrSimOptions options;
-    options.eraseOn = std::get<0>(GetParam());
-    options.pastEnd = std::get<1>(GetParam());
-    return options;
-  }
+  test::VyrSimOptions Options() const { return test::OptionsFor(GetParam()); }
   bool ErasesOnEveryOffset0Write() const { return std::get<0>(GetParam()) == "offset0"; }
 
   // What the Waypoints tab does: the page images are built (and the list checked) before the
@@ -321,16 +315,8 @@ TEST_P(WaypointPagesVyrSim, DownloadsBothDemoListsAndReplacesTheIdRecords) {
             IdBytes("COMPID", "000777") + IdBytes("CIVLID", "123456"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Readings, WaypointPagesVyrSim,
-                         ::testing::Combine(::testing::Values("offset0", "erase-write", "never"),
-                                            ::testing::Values("refuse", "clip", "spill")),
-                         [](const ::testing::TestParamInfo<Readings>& info) {
-                           std::string name =
-                               std::get<0>(info.param) + "_" + std::get<1>(info.param);
-                           for (char& c : name)
-                             if (c == '-') c = '_';
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Readings, WaypointPagesVyrSim, test::AllFlashReadings(),
+                         test::FlashReadingsName);
 
 TEST(WaypointPagesTimeOut, SilenceMidUploadEndsItWithTheTimeOut) {
   test::TempDir dir;

@@ -1,5 +1,7 @@
 #include "tests/support/ScriptedPort.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 
 namespace sky::test {
@@ -51,6 +53,25 @@ std::vector<std::string> ScriptedPort::Sentences() const {
   for (std::size_t end; (end = sent_.find("\r\n", from)) != std::string::npos; from = end + 2)
     list.push_back(sent_.substr(from, end - from));
   return list;
+}
+
+std::vector<std::string> ScriptedPort::SentenceBodies() const {
+  std::vector<std::string> bodies;
+  for (const std::string& s : Sentences()) {
+    EXPECT_TRUE(WellFormedSentence(s)) << s;
+    const std::size_t star = s.rfind('*');
+    bodies.push_back(s.substr(1, star == std::string::npos ? std::string::npos : star - 1));
+  }
+  return bodies;
+}
+
+void ScriptedPort::AcknowledgeWrites(const int* silentAfter) {
+  Responder = [this, silentAfter](const std::string&,
+                                  const std::string&) -> std::optional<std::string> {
+    if (*silentAfter >= 0 && static_cast<int>(Sentences().size()) > *silentAfter)
+      return std::nullopt;
+    return ReplyLine("PKXFWMM,OK");
+  };
 }
 
 void ScriptedPort::Connect(const std::string& device) {

@@ -47,6 +47,13 @@ class ScriptedPort : public SerialPort {
   const std::string& Sent() const { return sent_; }
   // The complete sentences sent, without CR LF.
   std::vector<std::string> Sentences() const;
+  // Their bodies, without "$" and "*" with the checksum; a sentence that is not well formed
+  // (WellFormedSentence) fails the running test.
+  std::vector<std::string> SentenceBodies() const;
+  // Makes Responder acknowledge every sentence with "PKXFWMM,OK" while no more than
+  // `*silentAfter` sentences have been sent (always when it is negative), and give no reply
+  // after that. `silentAfter` must outlive the port's use.
+  void AcknowledgeWrites(const int* silentAfter);
   int SendCalls() const { return send_calls_; }
   int RecvCalls() const { return recv_calls_; }
   // How many times a receive asked OnWait.

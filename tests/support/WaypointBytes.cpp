@@ -36,6 +36,20 @@ std::string FromHex(const std::string& hex) {
   return bytes;
 }
 
+// The tab-separated fields of every line of a file.
+std::vector<std::vector<std::string>> ReadTabLines(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) throw std::runtime_error("cannot read " + path);
+  std::vector<std::vector<std::string>> lines;
+  for (std::string line; std::getline(in, line);) {
+    std::vector<std::string> f;
+    std::istringstream cells(line);
+    for (std::string cell; std::getline(cells, cell, '\t');) f.push_back(cell);
+    lines.push_back(f);
+  }
+  return lines;
+}
+
 }  // namespace
 
 std::string RecordBytes(const RecordFields& fields) {
@@ -53,6 +67,15 @@ std::string RecordBytes(const RecordFields& fields) {
   return out;
 }
 
+std::string RoutePointBytes(const RecordFields& fields, const RouteFields& route) {
+  std::string out = RecordBytes(fields);
+  out.resize(out.size() - 5);
+  for (int value :
+       {route.pointType, route.startHour, route.startMinute, route.gates, route.gateInterval})
+    out += static_cast<char>(value);
+  return out;
+}
+
 std::string HexOf(const std::string& bytes) {
   static const char digits[] = "0123456789ABCDEF";
   std::string hex;
@@ -64,14 +87,9 @@ std::string HexOf(const std::string& bytes) {
 }
 
 std::vector<SimWaypoint> ReadSimWaypoints(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) throw std::runtime_error("cannot read " + path);
   std::vector<SimWaypoint> list;
-  for (std::string line; std::getline(in, line);) {
-    std::vector<std::string> f;
-    std::istringstream cells(line);
-    for (std::string cell; std::getline(cells, cell, '\t');) f.push_back(cell);
-    if (f.size() != 11) throw std::runtime_error("waypoint description: bad line " + line);
+  for (const std::vector<std::string>& f : ReadTabLines(path)) {
+    if (f.size() != 11) throw std::runtime_error("waypoint description: bad line in " + path);
     SimWaypoint w;
     w.list = f[0][0];
     w.page = std::stoi(f[1]);
@@ -87,6 +105,34 @@ std::vector<SimWaypoint> ReadSimWaypoints(const std::string& path) {
     list.push_back(w);
   }
   return list;
+}
+
+std::vector<SimRoute> ReadSimRoutes(const std::string& path) {
+  std::vector<SimRoute> routes;
+  for (const std::vector<std::string>& f : ReadTabLines(path)) {
+    if (f.size() == 5 && f[0] == "R") {
+      routes.push_back({std::stoi(f[1]), std::stoi(f[2]), std::stoi(f[3]), FromHex(f[4]), {}});
+      continue;
+    }
+    if (f.size() != 16 || f[0] != "P" || routes.empty() || std::stoi(f[1]) != routes.back().slot)
+      throw std::runtime_error("route description: bad line in " + path);
+    SimRoutePoint p;
+    p.name = FromHex(f[3]);
+    p.lat = std::stod(f[4]);
+    p.lon = std::stod(f[5]);
+    p.alt = std::stoi(f[6]);
+    p.kind = std::stoi(f[7]);
+    p.comment = FromHex(f[8]);
+    p.radius = std::stoi(f[9]);
+    p.nearDist = std::stoi(f[10]);
+    p.pointType = std::stoi(f[11]);
+    p.startHour = std::stoi(f[12]);
+    p.startMinute = std::stoi(f[13]);
+    p.gates = std::stoi(f[14]);
+    p.gateInterval = std::stoi(f[15]);
+    routes.back().points.push_back(p);
+  }
+  return routes;
 }
 
 }  // namespace sky::test

@@ -21,6 +21,15 @@ struct RecordFields {
 // comment, radius, near, reserved 0, then the waypoint-list route fields 32, 13, 0, 1, 15.
 std::string RecordBytes(const RecordFields& fields);
 
+// The route fields of a record: point type letter, start hour, start minute, gates, gate
+// interval; the defaults are those every waypoint list carries.
+struct RouteFields {
+  int pointType = ' ', startHour = 13, startMinute = 0, gates = 1, gateInterval = 15;
+};
+
+// RecordBytes with these route fields in its last five bytes.
+std::string RoutePointBytes(const RecordFields& fields, const RouteFields& route);
+
 // Upper-case hex text of bytes.
 std::string HexOf(const std::string& bytes);
 
@@ -36,5 +45,24 @@ struct SimWaypoint {
 
 // The simulator's description file; throws std::runtime_error when it cannot be read.
 std::vector<SimWaypoint> ReadSimWaypoints(const std::string& path);
+
+struct SimRoutePoint {
+  std::string name;         // the 6 stored bytes
+  double lat = 0, lon = 0;  // degrees of the stored float32 radians
+  int alt = 0, kind = 0;
+  std::string comment;  // the 16 stored bytes
+  int radius = 0, nearDist = 0;
+  int pointType = 0, startHour = 0, startMinute = 0, gates = 0, gateInterval = 0;
+};
+
+struct SimRoute {
+  int slot = 0, page = 0, count = 0;  // count: the header's point count
+  std::string name;                   // the 16 stored bytes
+  std::vector<SimRoutePoint> points;
+};
+
+// The simulator's description of its demo routes (--routes-list); throws std::runtime_error
+// when it cannot be read.
+std::vector<SimRoute> ReadSimRoutes(const std::string& path);
 
 }  // namespace sky::test

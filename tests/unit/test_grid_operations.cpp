@@ -157,3 +157,21 @@ TEST(GridOperations, RenumberAndFilter) {
   EXPECT_EQ(grid.RowCount(), 1);
   EXPECT_EQ(grid.Cell(1, 0), "Name");
 }
+
+TEST(GridOperations, CopyGridCellsKeepsTheListenerAndRepaintsOnce) {
+  StringGrid to(3, 2);
+  to.SetCurrentRow(1);
+  int resets = 0, cells = 0;
+  to.SetListener({[&](int, int) { ++cells; }, [&] { ++resets; }});
+  StringGrid from = NameGrid({"A", "B"});
+  from.SetCell(0, 0, "  ");
+  sky::CopyGridCells(to, from);
+  EXPECT_EQ(resets, 1);
+  EXPECT_EQ(cells, 0);
+  ASSERT_EQ(to.RowCount(), from.RowCount());
+  ASSERT_EQ(to.ColCount(), from.ColCount());
+  for (int r = 0; r < from.RowCount(); ++r) EXPECT_EQ(to.RowText(r), from.RowText(r));
+  EXPECT_EQ(to.CurrentRow(), 1);
+  to.SetCell(1, 1, "again");  // still heard
+  EXPECT_EQ(cells, 1);
+}

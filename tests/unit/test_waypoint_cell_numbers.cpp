@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "data/CellNumbers.h"
 #include "data/Coordinates.h"
-#include "data/WaypointCellNumbers.h"
 
 namespace sky {
 namespace {

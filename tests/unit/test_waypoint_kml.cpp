@@ -10,6 +10,7 @@
 #include "data/FileIO.h"
 #include "data/WaypointGrid.h"
 #include "formats/WaypointKml.h"
+#include "tests/support/KmlExpected.h"
 #include "tests/support/RunTool.h"
 #include "tests/support/VyrSim.h"
 
@@ -37,55 +38,8 @@ StringGrid ListOf(const std::vector<Waypoint>& wps) {
   return grid;
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-    lines.push_back(text.substr(start, end - start));
-  EXPECT_EQ(start, text.size()) << "the last line has no line feed";
-  return lines;
-}
-
-// The document's lines before the folder's placemarks.
-const std::vector<std::string> kHead = {
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
-    "<kml xmlns=\"http://earth.google.com/kml/2.1\">",
-    "<Document>",
-    "<StyleMap id=\"msn_placemark_circle\">",
-    "<Pair>",
-    "<key>normal</key>",
-    "<styleUrl>#sn_placemark_circle</styleUrl>",
-    "</Pair>",
-    "<Pair>",
-    "<key>highlight</key>",
-    "<styleUrl>#sh_placemark_circle_highlight</styleUrl>",
-    "</Pair>",
-    "</StyleMap>",
-    "<Style id=\"sh_placemark_circle_highlight\">",
-    "<IconStyle>",
-    "<scale>1.2</scale>",
-    "<Icon>",
-    "<href>http://maps.google.com/mapfiles/kml/shapes/placemark_circle_highlight.png</href>",
-    "</Icon>",
-    "</IconStyle>",
-    "<ListStyle>",
-    "</ListStyle>",
-    "</Style>",
-    "<Style id=\"sn_placemark_circle\">",
-    "<IconStyle>",
-    "<scale>1.2</scale>",
-    "<Icon>",
-    "<href>http://maps.google.com/mapfiles/kml/shapes/placemark_circle.png</href>",
-    "</Icon>",
-    "</IconStyle>",
-    "<ListStyle>",
-    "</ListStyle>",
-    "</Style>",
-    "<Folder>",
-    "<name>Waypoints</name>",
-};
-
-const std::vector<std::string> kTail = {"</Folder>", "</Document>", "</kml>"};
+const std::vector<std::string> kHead = test::ExpectedKmlHead("Waypoints");
+const std::vector<std::string>& kTail = test::kExpectedKmlTail;
 
 std::vector<std::string> Document(const std::vector<std::string>& placemarks) {
   std::vector<std::string> lines = kHead;
@@ -115,14 +69,14 @@ TEST(WaypointKml, DocumentLineByLine) {
       "</Point>",
       "</Placemark>",
   });
-  EXPECT_EQ(Lines(BuildWaypointKml(grid)), expect);
+  EXPECT_EQ(test::DocumentLines(BuildWaypointKml(grid)), expect);
 }
 
 TEST(WaypointKml, AListWithoutRowsGivesTheStylesAndAnEmptyFolder) {
   StringGrid grid;
   InitWaypointGrid(grid);
   grid.SetRowCount(1);
-  EXPECT_EQ(Lines(BuildWaypointKml(grid)), Document({}));
+  EXPECT_EQ(test::DocumentLines(BuildWaypointKml(grid)), Document({}));
 }
 
 TEST(WaypointKml, TextOfNamesAndComments) {
@@ -158,16 +112,6 @@ TEST(WaypointKml, TextOfNamesAndComments) {
   }
 }
 
-std::string Unescape(std::string text) {
-  const std::vector<std::pair<std::string, std::string>> entities = {
-      {"&lt;", "<"},   {"&gt;", ">"},  {"&quot;", "\""},
-      {"&apos;", "'"}, {"&#39;", "'"}, {"&amp;", "&"}};
-  for (const auto& [from, to] : entities)
-    for (std::size_t at; (at = text.find(from)) != std::string::npos;)
-      text.replace(at, from.size(), to);
-  return text;
-}
-
 TEST(WaypointKml, XmllintAndGpsbabelReadTheFile) {
   test::TempDir dir;
   const std::string path = dir.Path() + "/waypoints.kml";
@@ -178,39 +122,12 @@ TEST(WaypointKml, XmllintAndGpsbabelReadTheFile) {
       {"Caf\xC3\xA9", "00.000000", "S", "00.000000", "W", "-3", "UTF-8 \xC3\xA9t\xC3\xA9"},
   });
   SaveKmlWpt(grid, path);
-  ASSERT_EQ(RunTool({"xmllint", "--noout", path}, dir.Path() + "/xmllint.log"), 0)
-      << ReadWholeFile(dir.Path() + "/xmllint.log");
-
-  const std::string gpx = dir.Path() + "/out.gpx";
-  ASSERT_EQ(RunTool({"gpsbabel", "-i", "kml", "-f", path, "-o", "gpx", "-F", gpx},
-                    dir.Path() + "/gpsbabel.log"),
-            0)
-      << ReadWholeFile(dir.Path() + "/gpsbabel.log");
-  const std::string text = ReadWholeFile(gpx);
-  static const std::regex wpt(
-      "<wpt lat=\"([-0-9.]+)\" "
-      "lon=\"([-0-9.]+)\">\\s*<ele>([-0-9.]+)</ele>\\s*<name>([^<]*)</name>");
-  struct Read {
-    double lat, lon, ele;
-    std::string name;
-  };
-  std::vector<Read> read;
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), wpt); it != std::sregex_iterator();
-       ++it)
-    read.push_back(
-        {std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]), Unescape((*it)[4])});
-  ASSERT_EQ(read.size(), 4u) << text;
-  const std::vector<Read> expect = {{45.5, -7.25, 1200, "A&B"},
-                                    {-33.85695, 151.215267, 5, "<x>"},
-                                    {47.366667, 8.55, 408, "Z\xC3\xBCrich"},
-                                    {0, 0, -3, "Caf\xC3\xA9"}};
-  for (std::size_t i = 0; i < expect.size(); ++i) {
-    SCOPED_TRACE(expect[i].name);
-    EXPECT_EQ(read[i].name, expect[i].name);
-    EXPECT_NEAR(read[i].lat, expect[i].lat, 1e-6);
-    EXPECT_NEAR(read[i].lon, expect[i].lon, 1e-6);
-    EXPECT_NEAR(read[i].ele, expect[i].ele, 1e-6);
-  }
+  const std::string text = test::KmlAsGpx(path, dir.Path());
+  ASSERT_FALSE(text.empty());
+  test::ExpectGpxWaypoints(test::GpxWaypoints(text), {{45.5, -7.25, 1200, "A&B"},
+                                                      {-33.85695, 151.215267, 5, "<x>"},
+                                                      {47.366667, 8.55, 408, "Z\xC3\xBCrich"},
+                                                      {0, 0, -3, "Caf\xC3\xA9"}});
   EXPECT_NE(text.find("fish &amp; chips &lt;cheap&gt;"), std::string::npos) << text;
 }
 

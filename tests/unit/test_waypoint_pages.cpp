@@ -49,23 +49,11 @@ class WaypointPagesTest : public ::testing::Test {
     AbortRequested = false;
     port.Connect("/dev/ttyUSB0");
     // Every write is acknowledged, unless a test has queued other replies.
-    port.Responder = [this](const std::string&, const std::string&) -> std::optional<std::string> {
-      if (silentAfter >= 0 && static_cast<int>(port.Sentences().size()) > silentAfter)
-        return std::nullopt;
-      return ReplyLine("PKXFWMM,OK");
-    };
+    port.AcknowledgeWrites(&silentAfter);
   }
   void TearDown() override { AbortRequested = false; }
 
-  std::vector<std::string> Bodies() const {
-    std::vector<std::string> bodies;
-    for (auto s : port.Sentences()) {
-      EXPECT_TRUE(VerifySentenceChecksum(s)) << s;
-      StripSentence(s);
-      bodies.push_back(s);
-    }
-    return bodies;
-  }
+  std::vector<std::string> Bodies() const { return port.SentenceBodies(); }
 
   int Upload(const std::string& first, const std::string& second, WaypointList list) {
     MemoryStream a(first), b(second);

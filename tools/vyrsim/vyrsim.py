@@ -68,6 +68,21 @@ when (7p + l) mod 13 is below 9: Latin-1 bytes (not UTF-8), a full slot without 
 padding, 0xFF bytes, a two-byte UTF-8 character cut by the slot's end, valid two-byte UTF-8,
 blanks only, NULs only, a tab and a NUL inside the text. No text begins with a blank.
 
+Demo routes (--routes demo), route slot n on flash page 213 + n: a 17-byte header (point
+count uint8, name 16 bytes blank-padded, 0xFF bytes for no name), then one 44-byte record per
+point with its route fields (point type letter, start hour, start minute, gates, gate interval):
+  slot 1, page 214:  "DEMO TASK", 3 points: a start on entering (12:30, 3 gates every 10
+                     minutes), a turnpoint, a goal line ("L")
+  slot 2, page 215:  "FULL PAGE ROUTE!" (16 characters), 92 points; the page's last 31 bytes
+                     erased
+  slot 3, page 216:  "COUNT WRONG", a point count of 200 before 2 points and an erased record
+  slot 4, page 217:  no name (16 bytes 0xFF), 4 points: a start on exiting, the point types R, C
+                     and Q (which the program shows as no start/goal code), below sea level
+The other route slots stay erased. --routes-list writes one tab-separated line per route: "R",
+slot, page, point count, name (hex); and per point: "P", slot, index, name (hex), latitude and
+longitude (degrees of the stored float32 radians), altitude, kind code, comment (hex), radius,
+near, point type (character code), start hour, start minute, gates, gate interval.
+
 Demo flights (--flights demo), oldest first, as block/offset of the first and last byte:
   1  23-byte records, blocks 247/0 to 249/3311
   2  23-byte records starting mid-block, 249/3312 to 251/2023
@@ -498,6 +513,66 @@ def build_demo_helps():
 
 
 # ----------------------------------------------------------------------------------------------
+# Demonstration routes
+
+ROUTE_FIRST_PAGE = 214
+ROUTE_HEADER = struct.Struct("<B16s")
+
+
+def demo_route_point(slot, i, point_type=32, start=(13, 0, 1, 15)):
+    """A route point: the waypoint fields of pack_waypoint, then the route fields."""
+    name = "S%dP%02d" % (slot, i)
+    lat = 46.1 + 0.021 * i - 0.001 * slot
+    lon = 7.6 + 0.033 * i + 0.002 * slot
+    alt = 800 + 41 * i
+    kind = DEMO_KIND_CODES[(i + slot) % len(DEMO_KIND_CODES)]
+    comment = "Route %d pt %d" % (slot, i)
+    return (name, lat, lon, alt, kind, comment, 400 + 10 * i, 100 + i, point_type) + tuple(start)
+
+
+def pack_route_point(name, lat, lon, alt, kind, comment, radius, near, point_type, hour, minute,
+                     gates, interval):
+    return WAYPOINT_RECORD.pack(name.encode("latin-1").ljust(6)[:6], math.radians(lat),
+                                math.radians(lon), alt, kind,
+                                comment.encode("latin-1").ljust(16)[:16], radius, near, 0,
+                                point_type, hour, minute, gates, interval)
+
+
+def build_demo_routes():
+    """The flash pages of the demo route slots and their description lines."""
+    e, l, x = ord("E"), ord("L"), ord("X")
+    slot4 = [demo_route_point(4, 0, x, (9, 5, 10, 60)), demo_route_point(4, 1, ord("R")),
+             demo_route_point(4, 2, ord("C")), demo_route_point(4, 3, ord("Q"))]
+    slot4[3] = slot4[3][:3] + (-25,) + slot4[3][4:]
+    slot4[1] = slot4[1][:1] + (-slot4[1][1], -slot4[1][2]) + slot4[1][3:]
+    routes = [
+        (1, b"DEMO TASK", 3, [demo_route_point(1, 0, e, (12, 30, 3, 10)), demo_route_point(1, 1),
+                              demo_route_point(1, 2, l)]),
+        (2, b"FULL PAGE ROUTE!", 92, [demo_route_point(2, i) for i in range(92)]),
+        (3, b"COUNT WRONG", 200, [demo_route_point(3, i) for i in range(2)]),
+        (4, None, 4, slot4),
+    ]
+    pages, lines = {}, []
+    for slot, name, count, points in routes:
+        page = ROUTE_FIRST_PAGE + slot - 1
+        stored_name = b"\xff" * 16 if name is None else name.ljust(16)
+        image = bytearray(b"\xff" * PAGE_SIZE)
+        data = ROUTE_HEADER.pack(count, stored_name)
+        lines.append("\t".join(["R", str(slot), str(page), str(count), stored_name.hex()]))
+        for index, point in enumerate(points):
+            record = pack_route_point(*point)
+            data += record
+            fields = WAYPOINT_RECORD.unpack(record)
+            lines.append("\t".join(
+                ["P", str(slot), str(index), fields[0].hex(), repr(math.degrees(fields[1])),
+                 repr(math.degrees(fields[2]))] + [str(v) for v in fields[3:5]] +
+                [fields[5].hex()] + [str(v) for v in fields[6:8] + fields[9:]]))
+        image[:len(data)] = data
+        pages[page] = image
+    return pages, lines
+
+
+# ----------------------------------------------------------------------------------------------
 # The instrument
 
 
@@ -516,6 +591,10 @@ class Instrument:
             self.pages, self.waypoint_lines = build_demo_waypoints()
         if args.helps == "demo":
             self.pages.update(build_demo_helps())
+        self.route_lines = []
+        if args.routes == "demo":
+            route_pages, self.route_lines = build_demo_routes()
+            self.pages.update(route_pages)
         for page_arg in args.page:
             number, _, path = page_arg.partition("=")
             if not NUMBER.match(number) or not path:
@@ -710,6 +789,9 @@ class Simulator:
         if a.waypoints_list:
             write_atomic(a.waypoints_list,
                          "".join(line + "\n" for line in self.instrument.waypoint_lines).encode())
+        if a.routes_list:
+            write_atomic(a.routes_list,
+                         "".join(line + "\n" for line in self.instrument.route_lines).encode())
         if a.flights_json:
             write_atomic(a.flights_json, json.dumps(
                 {"flights": self.instrument.flights}, indent=1).encode("ascii"))
@@ -975,6 +1057,12 @@ def parse_args(argv):
     parser.add_argument("--helps", choices=["none", "demo"], default="none",
                         help="help texts: none (pages as preloaded or erased) or demo (the 14 help "
                         "pages 234-247 filled with 87 text slots each, some of them not UTF-8)")
+    parser.add_argument("--routes", choices=["none", "demo"], default="none",
+                        help="route slots: none (pages as preloaded or erased) or demo (slots 1 to "
+                        "4: a 3-point task, a full page of 92 points, a wrong point count, a "
+                        "route without name)")
+    parser.add_argument("--routes-list", metavar="FILE",
+                        help="write a tab-separated description of the demo routes")
     parser.add_argument("--erase-on", choices=["offset0", "erase-write", "never"],
                         default="offset0",
                         help="which flash writes erase their page first: every write at offset 0 "

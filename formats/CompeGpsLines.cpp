@@ -1,0 +1,138 @@
+#include "formats/CompeGpsLines.h"
+
+#include <algorithm>
+
+#include "data/Coordinates.h"
+#include "data/Errors.h"
+#include "data/TextHelpers.h"
+#include "formats/WaypointRows.h"
+
+namespace sky {
+namespace {
+
+// Walks a line word by word; words are separated by blanks.
+class Words {
+ public:
+  explicit Words(std::string_view text) : text_(text) {}
+
+  // The next word, "" at the end of the line.
+  std::string_view Next() {
+    SkipBlanks();
+    const std::size_t end = std::min(text_.find(' '), text_.size());
+    const std::string_view word = text_.substr(0, end);
+    text_.remove_prefix(end);
+    return word;
+  }
+  // What has not been walked yet.
+  std::string_view Rest() const { return text_; }
+  // What follows the single character after the last word (the comment).
+  std::string_view RestAfterSeparator() const { return text_.empty() ? text_ : text_.substr(1); }
+
+ private:
+  void SkipBlanks() {
+    const std::size_t first = text_.find_first_not_of(' ');
+    text_.remove_prefix(first == std::string_view::npos ? text_.size() : first);
+  }
+  std::string_view text_;
+};
+
+// "46.0294899313\xBAN": the coordinate's magnitude and its hemisphere letter.
+void ReadCoordinate(std::string_view word, int kind, std::string_view what, std::size_t line,
+                    double& magnitude, std::string& hemisphere) {
+  const char* axis = kind == kLatitude ? "latitude" : "longitude";
+  const std::size_t sign = word.find(kCompeGpsDegreeSign);
+  if (word.empty() || sign == std::string_view::npos)
+    RefuseLine(what, line, std::string("no ") + axis + " with a degree sign");
+  hemisphere = std::string(word.substr(sign + 1));
+  const bool valid = kind == kLatitude ? hemisphere == "N" || hemisphere == "S"
+                                       : hemisphere == "E" || hemisphere == "W";
+  if (!valid)
+    RefuseLine(what, line,
+               std::string("the ") + axis + "'s hemisphere \"" + hemisphere + "\" is not " +
+                   (kind == kLatitude ? "N or S" : "E or W"));
+  try {
+    magnitude = StrToFloatAnySep(KeepNumberChars(word.substr(0, sign)));
+    CoordinateCell(kind, magnitude);  // the range check
+  } catch (const ConversionError& e) {
+    RefuseLine(what, line,
+               std::string("the ") + axis + " \"" + std::string(word) + "\": " + e.what());
+  }
+}
+
+// Splits the text after the tag into the name, the format letter and what
+// follows them (the coordinates onwards).
+void SplitHead(std::string_view body, CompeGpsNaming naming, std::string_view what,
+               std::size_t line, std::string& name, std::string_view& format,
+               std::string_view& rest) {
+  if (naming == CompeGpsNaming::FirstWord) {
+    Words words(body);
+    name = std::string(words.Next());
+    format = words.Next();
+    rest = words.Rest();
+    return;
+  }
+  const std::size_t degree = body.find(kCompeGpsDegreeSign);
+  if (degree == std::string_view::npos) RefuseLine(what, line, "no latitude with a degree sign");
+  const std::size_t blank = body.rfind(' ', degree);
+  const std::size_t latitude = blank == std::string_view::npos ? 0 : blank + 1;
+  std::string_view head = body.substr(0, latitude);
+  while (!head.empty() && head.back() == ' ') head.remove_suffix(1);
+  const std::size_t split = head.rfind(' ');
+  format = split == std::string_view::npos ? head : head.substr(split + 1);
+  name = TrimBlanks(split == std::string_view::npos ? std::string_view() : head.substr(0, split));
+  rest = body.substr(latitude);
+}
+
+}  // namespace
+
+bool HasCompeGpsTag(std::string_view text, char tag) {
+  return (!text.empty() && text[0] == tag) || (text.size() > 1 && text[0] == ' ' && text[1] == tag);
+}
+
+CompeGpsPoint ParseCompeGpsPoint(std::string_view text, std::string_view what, std::size_t line,
+                                 CompeGpsNaming naming) {
+  CompeGpsPoint point;
+  std::string_view format, rest;
+  SplitHead(text.substr(text[0] == ' ' ? 2 : 1), naming, what, line, point.name, format, rest);
+  if (point.name.empty() || format.size() != 1)
+    RefuseLine(what, line, "not a waypoint line of the form \"W  name A latitude longitude ...\"");
+  Words words(rest);
+  ReadCoordinate(words.Next(), kLatitude, what, line, point.lat, point.latHemisphere);
+  ReadCoordinate(words.Next(), kLongitude, what, line, point.lon, point.lonHemisphere);
+  const std::string_view date = words.Next();
+  const std::string_view time = words.Next();
+  const std::string_view altitude = words.Next();
+  if (date.empty() || time.empty() || altitude.empty())
+    RefuseLine(what, line, "the date, time or altitude is missing");
+  try {
+    point.altitude = AltitudeFromField(altitude);
+  } catch (const ConversionError& e) {
+    RefuseLine(what, line,
+               std::string("the altitude \"") + std::string(altitude) + "\": " + e.what());
+  }
+  point.comment = std::string(words.RestAfterSeparator());
+  return point;
+}
+
+std::string CompeGpsPointLine(const StringGrid& grid, int row) {
+  const CheckedWaypoint w = CheckWaypointRow(grid, row);
+  std::string name = OnOneLine(TrimBlanks(grid.Cell(wpcol::kName, row)));
+  if (name.empty())
+    throw FileError("Waypoint " + std::to_string(row) +
+                    " has no name; a CompeGPS file needs one for every waypoint");
+  std::replace(name.begin(), name.end(), ' ', '_');
+  return "W  " + name + " A " + NumberText(grid.Cell(wpcol::kLat, row)) + kCompeGpsDegreeSign +
+         w.latHemisphere + " " + NumberText(grid.Cell(wpcol::kLon, row)) + kCompeGpsDegreeSign +
+         w.lonHemisphere + " 01-MAR-00 00:00:00 " + w.altitude + ".000000 " +
+         OnOneLine(grid.Cell(wpcol::kComment, row)) + "\n";
+}
+
+void CheckCompeGpsUnits(std::string_view text, std::string_view what, std::size_t line) {
+  if (!HasCompeGpsTag(text, 'U')) return;
+  if (TrimBlanks(text.substr(text[0] == ' ' ? 2 : 1)) != "1")
+    RefuseLine(what, line,
+               "the coordinates are not latitude and longitude in degrees (\"U  1\"); convert "
+               "the file to degrees first");
+}
+
+}  // namespace sky
