@@ -12,3 +12,8 @@
   if (!std::filesystem::is_directory(SKYBENCH_TESTDATA_DIR))                   \
   GTEST_SKIP() << "The real sample files are not at " << SKYBENCH_TESTDATA_DIR \
                << " (configure with -DSKYBENCH_TESTDATA_DIR=...)"
+
+// The same for window tests (Qt Test).
+#define SKYBENCH_QREQUIRE_REAL_FILES()                       \
+  if (!std::filesystem::is_directory(SKYBENCH_TESTDATA_DIR)) \
+  QSKIP(("The real sample files are not at " + std::string(SKYBENCH_TESTDATA_DIR)).c_str())

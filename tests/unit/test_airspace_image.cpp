@@ -18,6 +18,7 @@
 #include "formats/AirspaceImage.h"
 #include "formats/OpenAirReader.h"
 #include "tests/support/PythonNumbers.h"
+#include "tests/support/RealFiles.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/VyrSim.h"
 
@@ -206,6 +207,7 @@ TEST(AirspaceImage, CircleAndPolygonRecordsByteForByte) {
 }
 
 TEST(AirspaceImage, RealFileImageMatchesThePythonEncoder) {
+  SKYBENCH_REQUIRE_REAL_FILES();
   const OpenAirResult result = ParseOpenAir(
       ReadWholeFile(std::string(SKYBENCH_TESTDATA_DIR) + "/openair/MW-ASP-National-XCSoar.txt"));
   ASSERT_TRUE(result.ok);
@@ -264,6 +266,7 @@ TEST(AirspaceImage, SaveAndLoadGiveTheSameAirspacesInSelectionOrder) {
 }
 
 TEST(AirspaceImage, RealFileRoundTripKeepsEveryAirspaceToFloatPrecision) {
+  SKYBENCH_REQUIRE_REAL_FILES();
   const OpenAirResult result = ParseOpenAir(ReadWholeFile(
       std::string(SKYBENCH_TESTDATA_DIR) + "/openair/2026_03_Airspace_Germany_OA1.txt"));
   ASSERT_TRUE(result.ok);

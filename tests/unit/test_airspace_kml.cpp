@@ -16,6 +16,7 @@
 #include "formats/KmlCircleRing.h"
 #include "formats/OpenAirReader.h"
 #include "tests/support/PythonNumbers.h"
+#include "tests/support/RealFiles.h"
 #include "tests/support/RunTool.h"
 #include "tests/support/VyrSim.h"
 
@@ -219,6 +220,7 @@ TEST(AirspaceKml, CircleWithPointsIsDrawnThroughItsPoints) {
 }
 
 TEST(AirspaceKml, RealFilesPassXmllintAndGpsbabel) {
+  SKYBENCH_REQUIRE_REAL_FILES();
   test::TempDir dir;
   for (const char* name : {"MW-ASP-National-XCSoar.txt", "2026_03_Airspace_Germany_OA1.txt"}) {
     SCOPED_TRACE(name);

@@ -12,6 +12,7 @@
 
 #include "data/FileIO.h"
 #include "formats/HgtMosaic.h"
+#include "tests/support/RealFiles.h"
 #include "tests/support/RunTool.h"
 #include "tests/support/SrtmFixtures.h"
 #include "tests/support/VyrSim.h"
@@ -286,6 +287,7 @@ TEST_F(HgtMosaicTest, TilesAreReadOnceAndAgainWhenReplaced) {
 // The real tile: the window around Mount Washington holds its summit, 1908 m,
 // where the summit lies (44.2706 N, 71.3033 W); python reads the same window.
 TEST_F(HgtMosaicTest, TheRealTileGivesMountWashingtonWhereItIs) {
+  SKYBENCH_REQUIRE_REAL_FILES();
   const std::string folder = Folder("real");
   fs::copy_file(SKYBENCH_TESTDATA_DIR "/hgt/N44W072.hgt", folder + "N44W072.hgt");
   const MapBounds bounds = {44.3, 44.25, -71.25, -71.35};

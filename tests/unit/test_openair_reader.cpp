@@ -18,6 +18,7 @@
 #include "formats/OpenAirReader.h"
 #include "tests/support/PythonNumbers.h"
 #include "tests/support/PythonSphere.h"
+#include "tests/support/RealFiles.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/VyrSim.h"
 
@@ -109,6 +110,7 @@ std::int32_t FlightLevelMetres(int fl) {
 }
 
 TEST(OpenAirReader, RealFilesImportOneAirspacePerAcRecord) {
+  SKYBENCH_REQUIRE_REAL_FILES();
   for (const char* name : {"MW-ASP-National-XCSoar.txt", "xcsoar_test_openair.txt",
                            "2026_03_Airspace_Germany_OA1.txt"}) {
     SCOPED_TRACE(name);
@@ -122,6 +124,7 @@ TEST(OpenAirReader, RealFilesImportOneAirspacePerAcRecord) {
 }
 
 TEST(OpenAirReader, GermanFileClassesNamesLimitsAndShapes) {
+  SKYBENCH_REQUIRE_REAL_FILES();
   const std::string text = RealFile("2026_03_Airspace_Germany_OA1.txt");
   const OpenAirResult result = ParseOpenAir(text);
   ASSERT_TRUE(result.ok) << result.message;
@@ -205,6 +208,7 @@ TEST(OpenAirReader, GermanFileClassesNamesLimitsAndShapes) {
 }
 
 TEST(OpenAirReader, MalawiFileClassesNamesLimitsAndShapes) {
+  SKYBENCH_REQUIRE_REAL_FILES();
   const OpenAirResult result = ParseOpenAir(RealFile("MW-ASP-National-XCSoar.txt"));
   ASSERT_TRUE(result.ok) << result.message;
   const AirSpaceList& list = result.airspaces;
@@ -278,6 +282,7 @@ TEST(OpenAirReader, MalawiFileClassesNamesLimitsAndShapes) {
 }
 
 TEST(OpenAirReader, TestFileArcsClassesAndHeights) {
+  SKYBENCH_REQUIRE_REAL_FILES();
   const OpenAirResult result = ParseOpenAir(RealFile("xcsoar_test_openair.txt"));
   ASSERT_TRUE(result.ok) << result.message;
   const AirSpaceList& list = result.airspaces;
@@ -342,6 +347,7 @@ TEST(OpenAirReader, TestFileArcsClassesAndHeights) {
 }
 
 TEST(OpenAirReader, LinesEndAtCrLfLfOrCr) {
+  SKYBENCH_REQUIRE_REAL_FILES();
   for (const char* name : {"MW-ASP-National-XCSoar.txt", "xcsoar_test_openair.txt",
                            "2026_03_Airspace_Germany_OA1.txt"}) {
     SCOPED_TRACE(name);
@@ -573,6 +579,7 @@ TEST(OpenAirReader, VerificationWarnsOncePerRowWithAnEmptyLimit) {
 }
 
 TEST(OpenAirReader, AFailedImportLeavesTheLoadedAirspacesAndGrid) {
+  SKYBENCH_REQUIRE_REAL_FILES();
   AirSpaceList list;
   StringGrid grid;
   test::ScriptedPrompter prompter;

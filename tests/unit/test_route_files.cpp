@@ -14,6 +14,7 @@
 #include "data/StringGrid.h"
 #include "formats/CompeGpsRte.h"
 #include "formats/RouteFile.h"
+#include "tests/support/RealFiles.h"
 #include "tests/support/RouteGrids.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/VyrSim.h"
@@ -200,6 +201,7 @@ std::vector<GpxPoint> ReadGpxRoute(const std::string& path, std::string& routeNa
 }
 
 TEST(CompeGpsRte, RealRouteGivesThePointsOfItsGpx) {
+  SKYBENCH_REQUIRE_REAL_FILES();
   const std::string bytes = ReadWholeFile(kRealDir + "/compegps/compegps.rte");
   std::string gpxName;
   const std::vector<GpxPoint> gpx =

@@ -10,6 +10,7 @@
 #include "data/Errors.h"
 #include "formats/ElevationGrid.h"
 #include "formats/SrtmTile.h"
+#include "tests/support/RealFiles.h"
 #include "tests/support/RunTool.h"
 #include "tests/support/SrtmFixtures.h"
 #include "tests/support/VyrSim.h"
@@ -54,6 +55,7 @@ TEST(SrtmTile, TileNamesGiveTheSouthWestCorner) {
 // The real tile read by the program, against python's reading of the same
 // bytes (struct, big-endian).
 TEST(SrtmTile, TheRealTileReadsAsPythonReadsIt) {
+  SKYBENCH_REQUIRE_REAL_FILES();
   test::TempDir dir;
   const std::string script =
       "import struct, sys\n"

@@ -28,6 +28,7 @@
 #include "protocol/DeviceLink.h"
 #include "protocol/SerialPort.h"
 #include "support/WindowSandbox.h"
+#include "tests/support/RealFiles.h"
 #include "tests/support/RunTool.h"
 #include "tests/support/WaypointBytes.h"
 
@@ -348,6 +349,7 @@ void WaypointsTabTest::tabLayout() {
 }
 
 void WaypointsTabTest::gridSelectionFollowsTheView() {
+  SKYBENCH_QREQUIRE_REAL_FILES();
   WindowSandbox box;
   TSMain& w = Open(box);
   Load(box, kGpsDumpFile, 2);
@@ -372,6 +374,7 @@ void WaypointsTabTest::gridSelectionFollowsTheView() {
 }
 
 void WaypointsTabTest::loadsTheRealFiles_data() {
+  SKYBENCH_QREQUIRE_REAL_FILES();
   QTest::addColumn<QString>("path");
   QTest::addColumn<QString>("logLine");
   QTest::newRow("CompeGPS") << QString::fromStdString(kCompeGpsFile)
@@ -380,6 +383,7 @@ void WaypointsTabTest::loadsTheRealFiles_data() {
 }
 
 void WaypointsTabTest::loadsTheRealFiles() {
+  SKYBENCH_QREQUIRE_REAL_FILES();
   QFETCH(QString, path);
   QFETCH(QString, logLine);
   WindowSandbox box;
@@ -438,6 +442,7 @@ void WaypointsTabTest::loadsTheRealFiles() {
 }
 
 void WaypointsTabTest::ownFileImportQuestion() {
+  SKYBENCH_QREQUIRE_REAL_FILES();
   WindowSandbox box;
   TSMain& w = Open(box);
   Load(box, kGpsDumpFile, 2);
@@ -500,6 +505,7 @@ void WaypointsTabTest::refusedFileChangesNothing_data() {
 }
 
 void WaypointsTabTest::refusedFileChangesNothing() {
+  SKYBENCH_QREQUIRE_REAL_FILES();
   QFETCH(QByteArray, bytes);
   QFETCH(int, filter);
   QFETCH(bool, formatMessage);
@@ -554,6 +560,7 @@ void WaypointsTabTest::savesInEveryFormat_data() {
 }
 
 void WaypointsTabTest::savesInEveryFormat() {
+  SKYBENCH_QREQUIRE_REAL_FILES();
   QFETCH(int, filter);
   QFETCH(QString, firstLines);
   WindowSandbox box;
@@ -628,6 +635,7 @@ void WaypointsTabTest::emptyListIsNotSavedNorUploaded() {
 }
 
 void WaypointsTabTest::deleteAsksAndKeepsTheTotal() {
+  SKYBENCH_QREQUIRE_REAL_FILES();
   WindowSandbox box;
   TSMain& w = Open(box);
   Load(box, kGpsDumpFile, 2);
@@ -726,6 +734,7 @@ void WaypointsTabTest::sortAndExtractAltitudes() {
 }
 
 void WaypointsTabTest::emptyListAsksAndResetsTheEditor() {
+  SKYBENCH_QREQUIRE_REAL_FILES();
   WindowSandbox box;
   TSMain& w = Open(box);
   Load(box, kGpsDumpFile, 2);
@@ -964,6 +973,7 @@ void WaypointsTabTest::uploadsTheUserList_data() {
 }
 
 void WaypointsTabTest::uploadsTheUserList() {
+  SKYBENCH_QREQUIRE_REAL_FILES();
   QFETCH(QString, eraseOn);
   WindowSandbox box;
   sky::test::VyrSimOptions options;
@@ -1012,6 +1022,7 @@ void WaypointsTabTest::uploadsTheUserList() {
 }
 
 void WaypointsTabTest::competitionUploadWithIds() {
+  SKYBENCH_QREQUIRE_REAL_FILES();
   WindowSandbox box;
   sky::test::VyrSim& sim = box.StartSimulator();
   TSMain& w = Open(box);
@@ -1166,6 +1177,7 @@ void WaypointsTabTest::failuresEndTheTransferCleanly_data() {
 }
 
 void WaypointsTabTest::failuresEndTheTransferCleanly() {
+  SKYBENCH_QREQUIRE_REAL_FILES();
   QFETCH(QString, button);
   QFETCH(QStringList, simArgs);
   QFETCH(QString, logged);
