@@ -68,6 +68,13 @@ when (7p + l) mod 13 is below 9: Latin-1 bytes (not UTF-8), a full slot without 
 padding, 0xFF bytes, a two-byte UTF-8 character cut by the slot's end, valid two-byte UTF-8,
 blanks only, NULs only, a tab and a NUL inside the text. No text begins with a blank.
 
+Demo audio tables (--audio demo): pages 232 (User 1) and 233 (User 2) each hold 241 records
+of three unsigned 16-bit little-endian values (frequency, tone-on, tone-off time; -12.0 m/s
+first), 1446 bytes, the rest of the page erased. User 1: record i is 400 + 2 i Hz, 250 ms on
+and max(20, 250 - 2 |i - 120|) ms off. User 2: 3000 - 10 i Hz, (37 i) mod 1001 ms on and
+(53 i) mod 1001 ms off, except the 16-bit extremes: record 0 all FF FF (erased), record 120
+zeros, record 240 65535, 32768 and 32767.
+
 Demo flights (--flights demo), oldest first, as block/offset of the first and last byte:
   1  23-byte records, blocks 247/0 to 249/3311
   2  23-byte records starting mid-block, 249/3312 to 251/2023
@@ -497,6 +504,36 @@ def build_demo_helps():
     return pages
 
 
+# Demonstration audio tables
+
+AUDIO_PAGES = (232, 233)  # user tables "User 1" and "User 2"
+AUDIO_RATES = 241  # -12.0 to +12.0 m/s in steps of 0.1
+AUDIO_RECORD = struct.Struct("<HHH")
+
+
+def demo_audio_record(table, i):
+    """(frequency, tone-on, tone-off) of record i (rate (i - 120) / 10 m/s) of a demo table."""
+    if table == 0:
+        return 400 + 2 * i, 250, max(20, 250 - 2 * abs(i - 120))
+    if i == 0:
+        return 0xFFFF, 0xFFFF, 0xFFFF
+    if i == 120:
+        return 0, 0, 0
+    if i == AUDIO_RATES - 1:
+        return 65535, 32768, 32767
+    return 3000 - 10 * i, (37 * i) % 1001, (53 * i) % 1001
+
+
+def build_demo_audio():
+    """Pages 232 and 233: a 1446-byte audio table each, then erased bytes (0xFF)."""
+    pages = {}
+    for table, number in enumerate(AUDIO_PAGES):
+        image = b"".join(AUDIO_RECORD.pack(*demo_audio_record(table, i))
+                         for i in range(AUDIO_RATES))
+        pages[number] = bytearray(image + b"\xff" * (PAGE_SIZE - len(image)))
+    return pages
+
+
 # ----------------------------------------------------------------------------------------------
 # The instrument
 
@@ -516,6 +553,8 @@ class Instrument:
             self.pages, self.waypoint_lines = build_demo_waypoints()
         if args.helps == "demo":
             self.pages.update(build_demo_helps())
+        if args.audio == "demo":
+            self.pages.update(build_demo_audio())
         for page_arg in args.page:
             number, _, path = page_arg.partition("=")
             if not NUMBER.match(number) or not path:
@@ -975,6 +1014,9 @@ def parse_args(argv):
     parser.add_argument("--helps", choices=["none", "demo"], default="none",
                         help="help texts: none (pages as preloaded or erased) or demo (the 14 help "
                         "pages 234-247 filled with 87 text slots each, some of them not UTF-8)")
+    parser.add_argument("--audio", choices=["none", "demo"], default="none",
+                        help="audio tables: none (pages as preloaded or erased) or demo (both user "
+                        "tables, pages 232 and 233, filled with 1446-byte tables)")
     parser.add_argument("--erase-on", choices=["offset0", "erase-write", "never"],
                         default="offset0",
                         help="which flash writes erase their page first: every write at offset 0 "
