@@ -16,8 +16,7 @@
 #include "formats/HelpFile.h"
 #include "protocol/Commands.h"
 #include "protocol/DeviceLink.h"
-#include "protocol/HexText.h"
-#include "protocol/Sentence.h"
+#include "protocol/ReadReply.h"
 #include "ui_HelpsTab.h"
 
 namespace sky::app {
@@ -36,29 +35,6 @@ FileDialogRequest HelpFileDialog(const char* title, const std::string& folder) {
   request.FilterIndex = 1;
   request.DefaultSuffix = "kxh";
   return request;
-}
-
-// The bytes of one read reply; an empty result with `why` set when the reply
-// does not carry exactly `length` bytes of hexadecimal text.
-std::string ReplyBytes(const std::string& reply, std::size_t length, std::string& why) {
-  const NMEADataArray fields = SplitSentence(reply);
-  if (fields.size() < 2 || fields[1].empty()) {
-    why = "the instrument's reply holds no data";
-    return {};
-  }
-  MemoryStream read;
-  try {
-    HexToStream(fields[1], read);
-  } catch (const ConversionError& e) {
-    why = std::string("the instrument's reply is not hexadecimal text (") + e.what() + ")";
-    return {};
-  }
-  if (read.Size() != length) {
-    why = "the instrument sent " + std::to_string(read.Size()) + " bytes instead of " +
-          std::to_string(length);
-    return {};
-  }
-  return read.Bytes();
 }
 
 }  // namespace
@@ -96,8 +72,8 @@ void HelpsTab::edHlEditingDone() { State().Saved(DataKind::Help) = false; }
 
 bool HelpsTab::TakeDownload(const std::string& head, const std::string& tail) {
   std::string why;
-  std::string bytes = ReplyBytes(head, HelpReadLength, why);
-  if (why.empty()) bytes += ReplyBytes(tail, kTailLength, why);
+  std::string bytes = ReadReplyBytes(head, HelpReadLength, why);
+  if (why.empty()) bytes += ReadReplyBytes(tail, kTailLength, why);
   if (!why.empty()) {
     Window().Log("Help download failed: " + why + ". The help texts shown are unchanged.");
     return false;

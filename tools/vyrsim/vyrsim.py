@@ -83,6 +83,13 @@ slot, page, point count, name (hex); and per point: "P", slot, index, name (hex)
 longitude (degrees of the stored float32 radians), altitude, kind code, comment (hex), radius,
 near, point type (character code), start hour, start minute, gates, gate interval.
 
+Demo audio tables (--audio demo): pages 232 (User 1) and 233 (User 2) each hold 241 records
+of three unsigned 16-bit little-endian values (frequency, tone-on, tone-off time; -12.0 m/s
+first), 1446 bytes, the rest of the page erased. User 1: record i is 400 + 2 i Hz, 250 ms on
+and max(20, 250 - 2 |i - 120|) ms off. User 2: 3000 - 10 i Hz, (37 i) mod 1001 ms on and
+(53 i) mod 1001 ms off, except the 16-bit extremes: record 0 all FF FF (erased), record 120
+zeros, record 240 65535, 32768 and 32767.
+
 Demo flights (--flights demo), oldest first, as block/offset of the first and last byte:
   1  23-byte records, blocks 247/0 to 249/3311
   2  23-byte records starting mid-block, 249/3312 to 251/2023
@@ -512,6 +519,36 @@ def build_demo_helps():
     return pages
 
 
+# Demonstration audio tables
+
+AUDIO_PAGES = (232, 233)  # user tables "User 1" and "User 2"
+AUDIO_RATES = 241  # -12.0 to +12.0 m/s in steps of 0.1
+AUDIO_RECORD = struct.Struct("<HHH")
+
+
+def demo_audio_record(table, i):
+    """(frequency, tone-on, tone-off) of record i (rate (i - 120) / 10 m/s) of a demo table."""
+    if table == 0:
+        return 400 + 2 * i, 250, max(20, 250 - 2 * abs(i - 120))
+    if i == 0:
+        return 0xFFFF, 0xFFFF, 0xFFFF
+    if i == 120:
+        return 0, 0, 0
+    if i == AUDIO_RATES - 1:
+        return 65535, 32768, 32767
+    return 3000 - 10 * i, (37 * i) % 1001, (53 * i) % 1001
+
+
+def build_demo_audio():
+    """Pages 232 and 233: a 1446-byte audio table each, then erased bytes (0xFF)."""
+    pages = {}
+    for table, number in enumerate(AUDIO_PAGES):
+        image = b"".join(AUDIO_RECORD.pack(*demo_audio_record(table, i))
+                         for i in range(AUDIO_RATES))
+        pages[number] = bytearray(image + b"\xff" * (PAGE_SIZE - len(image)))
+    return pages
+
+
 # ----------------------------------------------------------------------------------------------
 # Demonstration routes
 
@@ -595,6 +632,8 @@ class Instrument:
         if args.routes == "demo":
             route_pages, self.route_lines = build_demo_routes()
             self.pages.update(route_pages)
+        if args.audio == "demo":
+            self.pages.update(build_demo_audio())
         for page_arg in args.page:
             number, _, path = page_arg.partition("=")
             if not NUMBER.match(number) or not path:
@@ -1063,6 +1102,9 @@ def parse_args(argv):
                         "route without name)")
     parser.add_argument("--routes-list", metavar="FILE",
                         help="write a tab-separated description of the demo routes")
+    parser.add_argument("--audio", choices=["none", "demo"], default="none",
+                        help="audio tables: none (pages as preloaded or erased) or demo (both user "
+                        "tables, pages 232 and 233, filled with 1446-byte tables)")
     parser.add_argument("--erase-on", choices=["offset0", "erase-write", "never"],
                         default="offset0",
                         help="which flash writes erase their page first: every write at offset 0 "
