@@ -5,6 +5,7 @@
 #include <exception>
 #include <utility>
 
+#include "app/ConfigPackages.h"
 #include "app/DialogService.h"
 #include "app/PolarEditDialog.h"
 #include "app/SharedState.h"
@@ -52,6 +53,8 @@ ConfigurationTab::ConfigurationTab(TabContext& context, QWidget* parent)
   Bind(ui_->pncfupload, &ConfigurationTab::pncfuploadClick);
   Bind(ui_->pncfload, &ConfigurationTab::pncfloadClick);
   Bind(ui_->pncfsave, &ConfigurationTab::pncfsaveClick);
+  Bind(ui_->pncfpdownload, &ConfigurationTab::pncfpdownloadClick);
+  Bind(ui_->pncfpupload, &ConfigurationTab::pncfpuploadClick);
   connect(&pages_, &ConfigPages::EditingDone, this, &ConfigurationTab::edCfEditingDone);
   connect(&pages_, &ConfigPages::PolarCalcClicked, this, &ConfigurationTab::PolarCalcClick);
   connect(&pages_, &ConfigPages::PolarDefaultClicked, this, &ConfigurationTab::PolarDefaultClick);
@@ -267,6 +270,14 @@ void ConfigurationTab::pncfsaveClick() {
   if (held) State().ConfigImage = std::move(image);
   State().Saved(DataKind::Configuration) = true;
   Window().Log("Saved.");
+}
+
+void ConfigurationTab::pncfpdownloadClick() {
+  ConfigPackages(Context(), [this](bool enabled) { SetControlsEnabled(enabled); }).Download();
+}
+
+void ConfigurationTab::pncfpuploadClick() {
+  ConfigPackages(Context(), [this](bool enabled) { SetControlsEnabled(enabled); }).Upload();
 }
 
 }  // namespace sky::app

@@ -45,6 +45,9 @@ class ConfigurationTab : public TabPage {
   void pncfuploadClick();
   void pncfloadClick();
   void pncfsaveClick();
+  // The package buttons (ConfigPackages).
+  void pncfpdownloadClick();
+  void pncfpuploadClick();
   // A user edit on the pages: the configuration is unsaved.
   void edCfEditingDone();
   // The ".." and "C" buttons of a polar row: the polar editor, and the row's
