@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/DataFolders.h"
+#include "data/AirSpace.h"
 #include "data/DateTime.h"
 #include "data/GpsPoint.h"
 #include "data/MemoryStream.h"
@@ -94,6 +95,11 @@ struct SharedState {
   MemoryStream FlightImage;
   MemoryStream HelpImage;
   TrackPointList TrackPoints;
+
+  // The airspaces loaded, and the indices of those the airspace grid shows
+  // (rebuilt from the grid before every save, export and upload).
+  sky::AirSpaceList AirSpaceList;
+  sky::AirSpaceSelection AirSpaceSelection;
 };
 
 }  // namespace sky::app

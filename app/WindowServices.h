@@ -26,6 +26,8 @@ class WindowServices {
   virtual void ShowTab(TabIndex tab) = 0;
   // The progress label under the log ("" hides the text).
   virtual void SetProgressText(const std::string& text) = 0;
+  // The "Abort" control, whose click asks the running memory write to stop.
+  virtual void SetAbortVisible(bool visible) = 0;
   // Lets the window repaint and handle pending clicks during long work.
   virtual void ProcessEvents() = 0;
 };

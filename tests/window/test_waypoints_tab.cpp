@@ -349,7 +349,7 @@ void WaypointsTabTest::tabLayout() {
 }
 
 void WaypointsTabTest::gridSelectionFollowsTheView() {
-  SKYBENCH_QREQUIRE_REAL_FILES();
+  SKYBENCH_REQUIRE_REAL_FILES();
   WindowSandbox box;
   TSMain& w = Open(box);
   Load(box, kGpsDumpFile, 2);
@@ -374,7 +374,7 @@ void WaypointsTabTest::gridSelectionFollowsTheView() {
 }
 
 void WaypointsTabTest::loadsTheRealFiles_data() {
-  SKYBENCH_QREQUIRE_REAL_FILES();
+  SKYBENCH_REQUIRE_REAL_FILES();
   QTest::addColumn<QString>("path");
   QTest::addColumn<QString>("logLine");
   QTest::newRow("CompeGPS") << QString::fromStdString(kCompeGpsFile)
@@ -383,7 +383,7 @@ void WaypointsTabTest::loadsTheRealFiles_data() {
 }
 
 void WaypointsTabTest::loadsTheRealFiles() {
-  SKYBENCH_QREQUIRE_REAL_FILES();
+  SKYBENCH_REQUIRE_REAL_FILES();
   QFETCH(QString, path);
   QFETCH(QString, logLine);
   WindowSandbox box;
@@ -442,7 +442,7 @@ void WaypointsTabTest::loadsTheRealFiles() {
 }
 
 void WaypointsTabTest::ownFileImportQuestion() {
-  SKYBENCH_QREQUIRE_REAL_FILES();
+  SKYBENCH_REQUIRE_REAL_FILES();
   WindowSandbox box;
   TSMain& w = Open(box);
   Load(box, kGpsDumpFile, 2);
@@ -505,7 +505,7 @@ void WaypointsTabTest::refusedFileChangesNothing_data() {
 }
 
 void WaypointsTabTest::refusedFileChangesNothing() {
-  SKYBENCH_QREQUIRE_REAL_FILES();
+  SKYBENCH_REQUIRE_REAL_FILES();
   QFETCH(QByteArray, bytes);
   QFETCH(int, filter);
   QFETCH(bool, formatMessage);
@@ -560,7 +560,7 @@ void WaypointsTabTest::savesInEveryFormat_data() {
 }
 
 void WaypointsTabTest::savesInEveryFormat() {
-  SKYBENCH_QREQUIRE_REAL_FILES();
+  SKYBENCH_REQUIRE_REAL_FILES();
   QFETCH(int, filter);
   QFETCH(QString, firstLines);
   WindowSandbox box;
@@ -635,7 +635,7 @@ void WaypointsTabTest::emptyListIsNotSavedNorUploaded() {
 }
 
 void WaypointsTabTest::deleteAsksAndKeepsTheTotal() {
-  SKYBENCH_QREQUIRE_REAL_FILES();
+  SKYBENCH_REQUIRE_REAL_FILES();
   WindowSandbox box;
   TSMain& w = Open(box);
   Load(box, kGpsDumpFile, 2);
@@ -734,7 +734,7 @@ void WaypointsTabTest::sortAndExtractAltitudes() {
 }
 
 void WaypointsTabTest::emptyListAsksAndResetsTheEditor() {
-  SKYBENCH_QREQUIRE_REAL_FILES();
+  SKYBENCH_REQUIRE_REAL_FILES();
   WindowSandbox box;
   TSMain& w = Open(box);
   Load(box, kGpsDumpFile, 2);
@@ -973,7 +973,7 @@ void WaypointsTabTest::uploadsTheUserList_data() {
 }
 
 void WaypointsTabTest::uploadsTheUserList() {
-  SKYBENCH_QREQUIRE_REAL_FILES();
+  SKYBENCH_REQUIRE_REAL_FILES();
   QFETCH(QString, eraseOn);
   WindowSandbox box;
   sky::test::VyrSimOptions options;
@@ -1022,7 +1022,7 @@ void WaypointsTabTest::uploadsTheUserList() {
 }
 
 void WaypointsTabTest::competitionUploadWithIds() {
-  SKYBENCH_QREQUIRE_REAL_FILES();
+  SKYBENCH_REQUIRE_REAL_FILES();
   WindowSandbox box;
   sky::test::VyrSim& sim = box.StartSimulator();
   TSMain& w = Open(box);
@@ -1177,7 +1177,7 @@ void WaypointsTabTest::failuresEndTheTransferCleanly_data() {
 }
 
 void WaypointsTabTest::failuresEndTheTransferCleanly() {
-  SKYBENCH_QREQUIRE_REAL_FILES();
+  SKYBENCH_REQUIRE_REAL_FILES();
   QFETCH(QString, button);
   QFETCH(QStringList, simArgs);
   QFETCH(QString, logged);
