@@ -48,24 +48,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 10) return 0;
   const int fmt = data[0] % 4;
   const int units = data[1] % 3;
-  std::vector<std::string> pieces(1);
+  std::vector<std::string> texts(1);
   for (std::size_t i = 10; i < size; ++i) {
     if (data[i] == 0)
-      pieces.emplace_back();
+      texts.emplace_back();
     else
-      pieces.back() += static_cast<char>(data[i]);
+      texts.back() += static_cast<char>(data[i]);
   }
-  pieces.resize(29);
-  const sky::RouteRow row{{pieces[0], pieces[1], pieces[2], pieces[3], pieces[4], pieces[5],
-                           pieces[6], pieces[7], pieces[8], pieces[9]},
-                          {pieces[10], pieces[11], pieces[12], pieces[13], pieces[14]}};
+  texts.resize(29);
+  const sky::RouteRow row{{texts[0], texts[1], texts[2], texts[3], texts[4], texts[5], texts[6],
+                           texts[7], texts[8], texts[9]},
+                          {texts[10], texts[11], texts[12], texts[13], texts[14]}};
 
   const sky::RoutePointFields shown = sky::RoutePointFieldsFromRow(row, fmt, units);
   CheckChoice(shown.Role);
   sky::RoutePointFields entered = shown;
   const std::vector<std::string*> fields = FieldList(entered.Point);
   for (std::size_t i = 0; i < fields.size(); ++i)
-    if (pieces[15 + i] != "=") *fields[i] = pieces[15 + i];
+    if (texts[15 + i] != "=") *fields[i] = texts[15 + i];
   const std::vector<int*> choices = ChoiceList(entered.Role);
   for (std::size_t i = 0; i < choices.size(); ++i)
     if (data[2 + i] != 255) *choices[i] = data[2 + i];
