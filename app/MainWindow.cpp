@@ -124,6 +124,7 @@ void TSMain::FormCreate() {
   AddTab<HelpsTab>(ui_->TabHelps, TabIndex::Helps);
   AddTab<MapsTab>(ui_->tabMaps, TabIndex::Maps);
   AddTab<AirSpacesTab>(ui_->tabAirSpaces, TabIndex::AirSpaces);
+  Waypoints()->AddToRoute = [this](const WaypointRow& w) { Routes()->AddWaypoint(w); };
 
   connect(ui_->pncom, &QPushButton::clicked, this, &TSMain::pncomClick);
   connect(ui_->pnoptions, &QPushButton::clicked, this, &TSMain::pnoptionsClick);

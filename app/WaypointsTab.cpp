@@ -90,9 +90,7 @@ WaypointsTab::WaypointsTab(TabContext& context, QWidget* parent)
   Bind(ui_->pnWpSort, &WaypointsTab::pnWpSortClick);
   Bind(ui_->pnWpEmpty, &WaypointsTab::pnWpEmptyClick);
   Bind(ui_->pnWpExtractAlt, &WaypointsTab::pnWpExtractAltClick);
-  // "Add to route >>" copies the selected waypoint into the route list of the
-  // Routes tab; it stays disabled until that tab holds a route list.
-  ui_->pnWpAddToRte->setEnabled(false);
+  Bind(ui_->pnWpAddToRte, &WaypointsTab::pnWpAddToRteClick);
 
   connect(ui_->grwp, &QTableView::doubleClicked, this,
           [this](const QModelIndex&) { RunGuarded([this] { grwpClick(); }); });
@@ -124,9 +122,8 @@ void WaypointsTab::SetControlsEnabled(bool enabled) {
   for (QPushButton* button :
        {ui_->pnWpLoad, ui_->pnWpSave, ui_->pnWpCompUpload, ui_->pnWPUserUpload,
         ui_->pnWpCompDownload, ui_->pnWpUserDownload, ui_->pnWpEdit, ui_->pnWpDelete, ui_->pnWpSort,
-        ui_->pnWpEmpty, ui_->pnWpExtractAlt})
+        ui_->pnWpEmpty, ui_->pnWpExtractAlt, ui_->pnWpAddToRte})
     button->setEnabled(enabled);
-  ui_->pnWpAddToRte->setEnabled(false);
   ui_->grwp->setEnabled(enabled);
 }
 
@@ -380,6 +377,15 @@ void WaypointsTab::grwpClick() {
   SizeColumns();
   ShowTotal();
   State().Saved(DataKind::Waypoints) = false;
+}
+
+void WaypointsTab::pnWpAddToRteClick() {
+  if (grid_.RowCount() <= 1 || !AddToRoute) return;
+  const int row = SelectedWaypointRow(grid_);
+  if (row < 1) return;
+  const WaypointRow waypoint = GetWaypointRow(grid_, row);
+  if (waypoint.Lat.empty() || waypoint.Lon.empty()) return;
+  AddToRoute(waypoint);
 }
 
 // ---- Transfers --------------------------------------------------------------

@@ -7,11 +7,13 @@
 // The list is replaced only by a file or download that was read completely:
 // a refused file or a failed download leaves the list, the file name and the
 // caption as they were.
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "app/TabPage.h"
 #include "data/StringGrid.h"
+#include "data/WaypointRow.h"
 #include "protocol/WaypointPages.h"
 
 class QLabel;
@@ -37,7 +39,7 @@ class WaypointsTab : public TabPage {
 
   // Sets the grid up as an empty list.
   void OnFormShow() override;
-  // The twelve buttons and the grid ("Add to route >>" stays disabled).
+  // The twelve buttons and the grid.
   void SetControlsEnabled(bool enabled) override;
 
   // Button handlers: files and editing.
@@ -50,6 +52,12 @@ class WaypointsTab : public TabPage {
   // "Edit / Append" and a double click on the grid: the editor on the
   // selected row.
   void grwpClick();
+  // "Add to route >>": the selected waypoint, when it has both coordinates,
+  // goes to AddToRoute.
+  void pnWpAddToRteClick();
+
+  // Receives the waypoint of "Add to route >>" (the Routes tab's AddWaypoint).
+  std::function<void(const WaypointRow&)> AddToRoute;
 
   // Button handlers: transfers.
   void pnWpUserDownloadClick();

@@ -52,7 +52,7 @@ const std::string kGpsDumpFile = kRealDir + "/formatgeo/waypoints_geo.wpt";
 const char* const kButtons[] = {"pnWpLoad",       "pnWpSave",         "pnWpCompUpload",
                                 "pnWPUserUpload", "pnWpCompDownload", "pnWpUserDownload",
                                 "pnWpEdit",       "pnWpDelete",       "pnWpSort",
-                                "pnWpEmpty",      "pnWpExtractAlt"};
+                                "pnWpEmpty",      "pnWpExtractAlt",   "pnWpAddToRte"};
 
 const char* const kFormatRefused =
     "The waypoints file is not in a valid WGS84 format. Allowed only CompeGPS WGS84 and GPSDump "
@@ -323,8 +323,6 @@ void WaypointsTabTest::tabLayout() {
     previous = button;
   }
   QVERIFY(ControlsEnabled(w));
-  // Adding to the route belongs to the Routes tab: present, but disabled.
-  QVERIFY(!Button(w, "pnWpAddToRte")->isEnabled());
 
   QTableView* view = Tab(w).GridView();
   QCOMPARE(view->objectName(), QString("grwp"));
@@ -1207,7 +1205,6 @@ void WaypointsTabTest::failuresEndTheTransferCleanly() {
   QVERIFY(!w.Link().Port().IsOpen());
   QVERIFY(w.Link().Idle);
   QVERIFY(ControlsEnabled(w));
-  QVERIFY(!Button(w, "pnWpAddToRte")->isEnabled());
   QVERIFY(box.Dialogs().Unexpected().empty());
 }
 
