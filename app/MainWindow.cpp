@@ -270,6 +270,15 @@ void TSMain::MainPageControlChange(int index) {
 
 void TSMain::ShowTab(TabIndex tab) { ui_->MainPageControl->setCurrentIndex(static_cast<int>(tab)); }
 
+void TSMain::SetDownloadRunning(bool running) {
+  // The log and the Abort control stay usable; everything else waits.
+  ui_->MainPageControl->setEnabled(!running);
+  SetPortButtonsEnabled(!running);
+  SetAbortVisible(running);
+  SetBusyVisible(running);
+  if (!running) SetProgressText("");
+}
+
 // --- Header buttons -----------------------------------------------------------
 
 void TSMain::pncomClick() { portMenu_->popup(QCursor::pos()); }

@@ -91,6 +91,7 @@ class TSMain : public QMainWindow, public LinkView, public WindowServices {
   bool CheckDiscardChanges(const std::string& kind) override;
   std::string DefaultFileName(const std::string& prefix) override;
   void ShowTab(TabIndex tab) override;
+  void SetDownloadRunning(bool running) override;
 
  signals:
   // The altitude unit setting changed in the options dialog (0 metres, 1 feet).

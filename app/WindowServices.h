@@ -30,6 +30,10 @@ class WindowServices {
   virtual void SetAbortVisible(bool visible) = 0;
   // Lets the window repaint and handle pending clicks during long work.
   virtual void ProcessEvents() = 0;
+  // While elevation tiles download: the Abort control and the busy indicator
+  // shown, the tabs and the port and options buttons locked; false undoes it
+  // and empties the progress label.
+  virtual void SetDownloadRunning(bool running) = 0;
 };
 
 }  // namespace sky::app
