@@ -227,14 +227,8 @@ void AirSpacesTab::pnasloadClick() {
   request.FilterIndex = kOwnFileFilter;
   request.DefaultSuffix = ".kxs";
   request.OverwritePrompt = false;
-  if (!Dialogs().OpenFile(request)) return;
+  if (!ChooseFileToLoad(request, "Loading AirSpaces file: ")) return;
   const std::string path = request.FileName;
-  if (!FileExists(path)) {
-    Window().Log("File not found.");
-    return;
-  }
-  Window().ClearLog();
-  Window().Log("Loading AirSpaces file: " + path + "...");
 
   // Both readers read the whole file aside and replace the list, the grid
   // and (for OpenAir) the saved flag only when all of it reads.

@@ -143,14 +143,8 @@ void AudioTab::pnAuLoadClick() {
   if (!Window().CheckDiscardChanges("audio")) return;
   FileDialogRequest request = AudioFileDialog("Open audio file", State().Folders.SoundsDir);
   request.OverwritePrompt = false;
-  if (!Dialogs().OpenFile(request)) return;
+  if (!ChooseFileToLoad(request, "Loading audio file: ")) return;
   const std::string path = request.FileName;
-  if (!FileExists(path)) {
-    Window().Log("File not found.");
-    return;
-  }
-  Window().ClearLog();
-  Window().Log("Loading audio file: " + path + "...");
   const int row = SelectedRow();
   // Both readers check the whole file before they touch the table.
   try {

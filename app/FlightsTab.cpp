@@ -296,14 +296,8 @@ void FlightsTab::pnflloadClick() {
   request.Filters = {{"Kestrix flight file", "*.kxf"}};
   request.DefaultSuffix = ".kxf";
   request.OverwritePrompt = false;
-  if (!Dialogs().OpenFile(request)) return;
+  if (!ChooseFileToLoad(request, "Loading flight file: ")) return;
   const std::string& path = request.FileName;
-  if (!FileExists(path)) {
-    Window().Log("File not found.");
-    return;
-  }
-  Window().ClearLog();
-  Window().Log("Loading flight file: " + path + "...");
 
   std::string bytes;
   try {

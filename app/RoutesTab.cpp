@@ -232,14 +232,8 @@ void RoutesTab::pnRtLoadClick() {
   request.FilterIndex = kKestrixFilter;
   request.DefaultSuffix = ".kxr";
   request.OverwritePrompt = false;
-  if (!Dialogs().OpenFile(request)) return;
+  if (!ChooseFileToLoad(request, "Loading route file: ")) return;
   const std::string path = request.FileName;
-  if (!FileExists(path)) {
-    Window().Log("File not found.");
-    return;
-  }
-  Window().ClearLog();
-  Window().Log("Loading route file: " + path + "...");
   // Both readers refuse a file before they touch the route.
   std::string name;
   bool appended = false;

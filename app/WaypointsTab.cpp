@@ -162,14 +162,8 @@ void WaypointsTab::pnWpLoadClick() {
   request.FilterIndex = 1;
   request.DefaultSuffix = ".kxt";
   request.OverwritePrompt = false;
-  if (!Dialogs().OpenFile(request)) return;
+  if (!ChooseFileToLoad(request, "Loading waypoint file: ")) return;
   const std::string path = request.FileName;
-  if (!FileExists(path)) {
-    Window().Log("File not found.");
-    return;
-  }
-  Window().ClearLog();
-  Window().Log("Loading waypoint file: " + path + "...");
 
   std::string bytes;
   if (!ReadListFile(path, bytes)) return;
