@@ -293,8 +293,7 @@ void AirSpacesTab::pnassaveClick() {
     else
       SaveAirspaceFile(path, s.AirSpaceList, s.AirSpaceSelection);
   } catch (const std::exception& e) {
-    Dialogs().Error(e.what());
-    Window().Log(std::string("Not saved: ") + e.what());
+    ReportNotSaved(e.what());
     return;
   }
   // A KML export cannot be read back: the airspaces are not saved by it.

@@ -178,8 +178,7 @@ void AudioTab::pnAuSaveClick() {
       SaveAudioFile(grid_, path);
   } catch (const std::exception& e) {
     // Nothing was written: a previous file of that name is kept.
-    Dialogs().Error(e.what());
-    Window().Log(std::string("Not saved: ") + e.what());
+    ReportNotSaved(e.what());
     return;
   }
   State().Saved(DataKind::Audio) = true;

@@ -293,8 +293,7 @@ void RoutesTab::pnRtSaveClick() {
         throw FileError("Unknown file type.");
     }
   } catch (const std::exception& e) {
-    Dialogs().Error(e.what());
-    Window().Log(std::string("Not saved: ") + e.what());
+    ReportNotSaved(e.what());
     return;
   }
   // A KML export cannot be read back: the route is not saved by it.

@@ -25,6 +25,11 @@ bool TabPage::ChooseFileToLoad(FileDialogRequest& request, const std::string& lo
   return true;
 }
 
+void TabPage::ReportNotSaved(const std::string& message) {
+  Dialogs().Error(message);
+  Window().Log("Not saved: " + message);
+}
+
 void TabPage::LogUnexpected(const std::string& what) { Window().Log("Error: " + what); }
 
 }  // namespace sky::app

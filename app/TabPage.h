@@ -51,6 +51,9 @@ class TabPage : public QWidget {
   // name and "...". A chosen file that is not there is logged as
   // "File not found.".
   bool ChooseFileToLoad(FileDialogRequest& request, const std::string& loading);
+  // A save that failed: the message in an error box and "Not saved: " and
+  // the message in the log.
+  void ReportNotSaved(const std::string& message);
 
   // Connects a button's click to a handler of the tab; an exception escaping
   // the handler is written to the log as one line instead of reaching Qt.

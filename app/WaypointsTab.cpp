@@ -235,8 +235,7 @@ void WaypointsTab::pnWpSaveClick() {
         throw FileError("Unknown file type.");
     }
   } catch (const std::exception& e) {
-    Dialogs().Error(e.what());
-    Window().Log(std::string("Not saved: ") + e.what());
+    ReportNotSaved(e.what());
     return;
   }
   // A KML export cannot be read back: the list is not saved by it.
