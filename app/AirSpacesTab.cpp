@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "app/DialogService.h"
+#include "app/GridViewSync.h"
 #include "app/SharedState.h"
 #include "app/StringGridModel.h"
 #include "app/WindowServices.h"
@@ -107,8 +108,9 @@ class AbortControlShown {
 AirSpacesTab::AirSpacesTab(TabContext& context, QWidget* parent)
     : TabPage(context, parent), ui_(std::make_unique<Ui::AirSpacesTab>()) {
   ui_->setupUi(this);
-  model_ = std::make_unique<StringGridModel>(grid_);
-  ui_->gras->setModel(model_.get());
+  // A replaced grid shows no row selected until one is chosen.
+  view_ = std::make_unique<GridViewSync>(grid_, *ui_->gras, GridViewSync::SelectionKind::kRowRange,
+                                         GridViewSync::AfterReset::kNoSelection);
 
   // The fifteen classes in two columns, all checked at start.
   QListWidget* filter = ui_->ChkASFilter;
@@ -132,10 +134,7 @@ AirSpacesTab::AirSpacesTab(TabContext& context, QWidget* parent)
   Bind(ui_->pnasclear, &AirSpacesTab::pnasclearClick);
 }
 
-AirSpacesTab::~AirSpacesTab() {
-  // The view lets go of the model before the model goes.
-  ui_->gras->setModel(nullptr);
-}
+AirSpacesTab::~AirSpacesTab() = default;
 
 QTableView* AirSpacesTab::GridView() const { return ui_->gras; }
 QListWidget* AirSpacesTab::ClassFilter() const { return ui_->ChkASFilter; }
@@ -198,19 +197,7 @@ int AirSpacesTab::SelectedRow() const {
   return top;
 }
 
-void AirSpacesTab::SelectRow(int row) {
-  QItemSelectionModel* selection = ui_->gras->selectionModel();
-  const int rows = model_->rowCount();
-  if (rows == 0 || model_->columnCount() == 0) {
-    selection->clear();
-    return;
-  }
-  row = std::clamp(row, 1, rows);
-  const QModelIndex index = model_->index(row - 1, 0);
-  selection->setCurrentIndex(index,
-                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-  ui_->gras->scrollTo(index);
-}
+void AirSpacesTab::SelectRow(int row) { view_->SelectRow(row); }
 
 void AirSpacesTab::ChkASFilterClickCheck() {
   FilterAirspaceGrid(grid_, State().AirSpaceList, HiddenClasses());
@@ -240,14 +227,8 @@ void AirSpacesTab::pnasloadClick() {
   request.FilterIndex = kOwnFileFilter;
   request.DefaultSuffix = ".kxs";
   request.OverwritePrompt = false;
-  if (!Dialogs().OpenFile(request)) return;
+  if (!ChooseFileToLoad(request, "Loading AirSpaces file: ")) return;
   const std::string path = request.FileName;
-  if (!FileExists(path)) {
-    Window().Log("File not found.");
-    return;
-  }
-  Window().ClearLog();
-  Window().Log("Loading AirSpaces file: " + path + "...");
 
   // Both readers read the whole file aside and replace the list, the grid
   // and (for OpenAir) the saved flag only when all of it reads.
@@ -312,8 +293,7 @@ void AirSpacesTab::pnassaveClick() {
     else
       SaveAirspaceFile(path, s.AirSpaceList, s.AirSpaceSelection);
   } catch (const std::exception& e) {
-    Dialogs().Error(e.what());
-    Window().Log(std::string("Not saved: ") + e.what());
+    ReportNotSaved(e.what());
     return;
   }
   // A KML export cannot be read back: the airspaces are not saved by it.

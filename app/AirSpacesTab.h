@@ -31,7 +31,7 @@ class AirSpacesTab;
 
 namespace sky::app {
 
-class StringGridModel;
+class GridViewSync;
 
 class AirSpacesTab : public TabPage {
   Q_OBJECT
@@ -83,7 +83,7 @@ class AirSpacesTab : public TabPage {
 
   std::unique_ptr<Ui::AirSpacesTab> ui_;
   StringGrid grid_;
-  std::unique_ptr<StringGridModel> model_;
+  std::unique_ptr<GridViewSync> view_;
 };
 
 }  // namespace sky::app

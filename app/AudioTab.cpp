@@ -1,6 +1,5 @@
 #include "app/AudioTab.h"
 
-#include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
@@ -11,8 +10,8 @@
 #include <utility>
 
 #include "app/DialogService.h"
+#include "app/GridViewSync.h"
 #include "app/SharedState.h"
-#include "app/StringGridModel.h"
 #include "app/WindowServices.h"
 #include "data/AudioTable.h"
 #include "data/AudioTableImage.h"
@@ -59,8 +58,8 @@ FileDialogRequest AudioFileDialog(const char* title, const std::string& folder) 
 AudioTab::AudioTab(TabContext& context, QWidget* parent)
     : TabPage(context, parent), ui_(std::make_unique<Ui::AudioTab>()) {
   ui_->setupUi(this);
-  model_ = std::make_unique<StringGridModel>(grid_);
-  ui_->grau->setModel(model_.get());
+  view_ =
+      std::make_unique<GridViewSync>(grid_, *ui_->grau, GridViewSync::SelectionKind::kSingleRow);
   slotDialog_ = std::make_unique<Tsauupdown>(State().AudioSlot, this);
 
   Bind(ui_->pnAuLoad, &AudioTab::pnAuLoadClick);
@@ -74,19 +73,11 @@ AudioTab::AudioTab(TabContext& context, QWidget* parent)
   // row chosen with the keyboard is shown too.
   connect(ui_->grau, &QTableView::clicked, this,
           [this](const QModelIndex&) { RunGuarded([this] { grauClick(); }); });
-  QItemSelectionModel* selection = ui_->grau->selectionModel();
-  connect(selection, &QItemSelectionModel::selectionChanged, this,
-          [this] { GridSelectionFromView(); });
-  connect(selection, &QItemSelectionModel::currentChanged, this,
-          [this] { GridSelectionFromView(); });
-  // After the table was replaced the view shows the grid's selection again.
-  connect(model_.get(), &QAbstractItemModel::modelReset, this, [this] { ViewSelectionFromGrid(); });
+  connect(view_.get(), &GridViewSync::Synced, this,
+          [this] { RunGuarded([this] { grauClick(); }); });
 }
 
-AudioTab::~AudioTab() {
-  // The view lets go of the model before the model goes.
-  ui_->grau->setModel(nullptr);
-}
+AudioTab::~AudioTab() = default;
 
 QTableView* AudioTab::GridView() const { return ui_->grau; }
 
@@ -109,7 +100,7 @@ void AudioTab::SizeColumns() {
   QTableView* view = ui_->grau;
   view->resizeColumnsToContents();
   // Columns sized to a few digits would leave the table a narrow strip.
-  for (int c = 0; c < model_->columnCount(); ++c)
+  for (int c = 0; c < view_->Model().columnCount(); ++c)
     view->setColumnWidth(c, std::max(view->columnWidth(c), kMinColumnWidth));
 }
 
@@ -118,50 +109,7 @@ int AudioTab::SelectedRow() const {
   return top >= 1 && top < grid_.RowCount() ? top : -1;
 }
 
-void AudioTab::SelectRow(int row) {
-  grid_.SetCurrentRow(row);
-  grid_.SetSelection(row, row);
-  ViewSelectionFromGrid();
-}
-
-void AudioTab::GridSelectionFromView() {
-  if (syncing_) return;
-  const QItemSelectionModel* selection = ui_->grau->selectionModel();
-  int top = -1, bottom = -1;
-  for (const QModelIndex& index : selection->selectedRows()) {
-    const int row = StringGridModel::gridRow(index);
-    top = top < 0 ? row : std::min(top, row);
-    bottom = std::max(bottom, row);
-  }
-  const QModelIndex currentIndex = selection->currentIndex();
-  const int current = currentIndex.isValid() ? StringGridModel::gridRow(currentIndex) : -1;
-  if (top < 0 && current > 0) top = bottom = current;
-  grid_.SetCurrentRow(current > 0 ? current : top);
-  grid_.SetSelection(top, bottom);
-  RunGuarded([this] { grauClick(); });
-}
-
-void AudioTab::ViewSelectionFromGrid() {
-  syncing_ = true;
-  QItemSelectionModel* selection = ui_->grau->selectionModel();
-  const int rows = model_->rowCount();
-  const int cols = model_->columnCount();
-  if (rows == 0 || cols == 0) {
-    selection->clear();
-  } else {
-    int top = grid_.SelectionTop();
-    if (top < 1) top = grid_.CurrentRow() >= 1 ? grid_.CurrentRow() : 1;
-    top = std::min(top, rows);
-    selection->setCurrentIndex(model_->index(top - 1, 0), QItemSelectionModel::NoUpdate);
-    selection->select(QItemSelection(model_->index(top - 1, 0), model_->index(top - 1, cols - 1)),
-                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    grid_.SetCurrentRow(top);
-    grid_.SetSelection(top, top);
-    ui_->grau->scrollTo(model_->index(top - 1, 0));
-  }
-  syncing_ = false;
-  RunGuarded([this] { grauClick(); });
-}
+void AudioTab::SelectRow(int row) { view_->SelectRow(row); }
 
 void AudioTab::grauClick() {
   const int row = SelectedRow();
@@ -195,14 +143,8 @@ void AudioTab::pnAuLoadClick() {
   if (!Window().CheckDiscardChanges("audio")) return;
   FileDialogRequest request = AudioFileDialog("Open audio file", State().Folders.SoundsDir);
   request.OverwritePrompt = false;
-  if (!Dialogs().OpenFile(request)) return;
+  if (!ChooseFileToLoad(request, "Loading audio file: ")) return;
   const std::string path = request.FileName;
-  if (!FileExists(path)) {
-    Window().Log("File not found.");
-    return;
-  }
-  Window().ClearLog();
-  Window().Log("Loading audio file: " + path + "...");
   const int row = SelectedRow();
   // Both readers check the whole file before they touch the table.
   try {
@@ -236,8 +178,7 @@ void AudioTab::pnAuSaveClick() {
       SaveAudioFile(grid_, path);
   } catch (const std::exception& e) {
     // Nothing was written: a previous file of that name is kept.
-    Dialogs().Error(e.what());
-    Window().Log(std::string("Not saved: ") + e.what());
+    ReportNotSaved(e.what());
     return;
   }
   State().Saved(DataKind::Audio) = true;

@@ -22,7 +22,7 @@ class AudioTab;
 
 namespace sky::app {
 
-class StringGridModel;
+class GridViewSync;
 
 class AudioTab : public TabPage {
   Q_OBJECT
@@ -58,19 +58,14 @@ class AudioTab : public TabPage {
   // The selected row (the top of the selection), -1 when none is.
   int SelectedRow() const;
   void SizeColumns();
-  // Keeps the grid's current row and selection and the view's selection the
-  // same, whichever side changed.
-  void GridSelectionFromView();
-  void ViewSelectionFromGrid();
   // The downloaded reply as the new table; false (logged) when it does not
   // carry the whole table.
   bool TakeDownload(const std::string& reply);
 
   std::unique_ptr<Ui::AudioTab> ui_;
   StringGrid grid_;
-  std::unique_ptr<StringGridModel> model_;
+  std::unique_ptr<GridViewSync> view_;
   std::unique_ptr<Tsauupdown> slotDialog_;
-  bool syncing_ = false;
 };
 
 }  // namespace sky::app

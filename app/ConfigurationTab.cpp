@@ -227,14 +227,8 @@ void ConfigurationTab::pncfloadClick() {
   if (!Window().CheckDiscardChanges("configuration")) return;
   FileDialogRequest request =
       ConfigFileDialog("Open configuration file", State().Folders.ConfigurationsDir);
-  if (!Dialogs().OpenFile(request)) return;
+  if (!ChooseFileToLoad(request, "Loading configuration from file: ")) return;
   const std::string path = request.FileName;
-  if (!FileExists(path)) {
-    Window().Log("File not found.");
-    return;
-  }
-  Window().ClearLog();
-  Window().Log("Loading configuration from file: " + path + "...");
   MemoryStream image;
   try {
     image = MemoryStream(LoadConfigFile(path));

@@ -296,14 +296,8 @@ void FlightsTab::pnflloadClick() {
   request.Filters = {{"Kestrix flight file", "*.kxf"}};
   request.DefaultSuffix = ".kxf";
   request.OverwritePrompt = false;
-  if (!Dialogs().OpenFile(request)) return;
+  if (!ChooseFileToLoad(request, "Loading flight file: ")) return;
   const std::string& path = request.FileName;
-  if (!FileExists(path)) {
-    Window().Log("File not found.");
-    return;
-  }
-  Window().ClearLog();
-  Window().Log("Loading flight file: " + path + "...");
 
   std::string bytes;
   try {
@@ -329,13 +323,8 @@ void FlightsTab::pnflloadClick() {
 
 bool FlightsTab::RefuseEmptyFlight() {
   if (!stats_.Empty) return false;
-  ReportSaveFailure(kNoPointsMessage);
+  ReportNotSaved(kNoPointsMessage);
   return true;
-}
-
-void FlightsTab::ReportSaveFailure(const std::string& message) {
-  Dialogs().Error(message);
-  Window().Log("Not saved: " + message);
 }
 
 void FlightsTab::pnflsaveClick() {
@@ -381,7 +370,7 @@ void FlightsTab::pnflsaveClick() {
                                   [this] { return IgcSigningKeyFromSettings(Settings()); });
         if (!igcDialog_->Written()) {
           if (!igcDialog_->Failure().empty())
-            ReportSaveFailure(igcDialog_->Failure());
+            ReportNotSaved(igcDialog_->Failure());
           else
             Window().Log("IGC file not saved.");
           return;
@@ -397,7 +386,7 @@ void FlightsTab::pnflsaveClick() {
             "lbavgairspeed", "lbmaxspeed", "lbavggndspeed", "lbmaxvario", "lbminvario"};
         for (std::size_t i = 0; i < kKmzTextCount; ++i) texts[i] = LabelText(labels[i]);
         if (!SaveKmzFlight(path, texts, s.FlightDuration, s.FlightPointCount, s.TrackPoints)) {
-          ReportSaveFailure(kNoPointsMessage);
+          ReportNotSaved(kNoPointsMessage);
           return;
         }
         break;
@@ -407,11 +396,11 @@ void FlightsTab::pnflsaveClick() {
         SaveCsvFlight(path, s.TrackPoints);
         break;
       default:
-        ReportSaveFailure("Unknown file type.");
+        ReportNotSaved("Unknown file type.");
         return;
     }
   } catch (const std::exception& e) {
-    ReportSaveFailure(e.what());
+    ReportNotSaved(e.what());
     return;
   }
   s.Saved(DataKind::Flight) = true;

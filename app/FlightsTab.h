@@ -61,7 +61,6 @@ class FlightsTab : public TabPage {
   void SetLabels();
   // Exports refuse a flight without statistics; true when refused.
   bool RefuseEmptyFlight();
-  void ReportSaveFailure(const std::string& message);
 
   std::unique_ptr<Ui::FlightsTab> ui_;
   std::unique_ptr<TSFList> flightList_;

@@ -6,8 +6,9 @@
 
 namespace sky::app {
 
-GridViewSync::GridViewSync(StringGrid& grid, QTableView& view)
-    : grid_(grid), view_(view), model_(std::make_unique<StringGridModel>(grid)) {
+GridViewSync::GridViewSync(StringGrid& grid, QTableView& view, SelectionKind kind,
+                           AfterReset afterReset)
+    : grid_(grid), view_(view), kind_(kind), model_(std::make_unique<StringGridModel>(grid)) {
   view_.setModel(model_.get());
   QItemSelectionModel* selection = view_.selectionModel();
   connect(selection, &QItemSelectionModel::selectionChanged, this,
@@ -15,7 +16,9 @@ GridViewSync::GridViewSync(StringGrid& grid, QTableView& view)
   connect(selection, &QItemSelectionModel::currentChanged, this,
           [this] { GridSelectionFromView(); });
   // After the rows were replaced the view shows the grid's selection again.
-  connect(model_.get(), &QAbstractItemModel::modelReset, this, [this] { ViewSelectionFromGrid(); });
+  if (afterReset == AfterReset::kShowGridSelection)
+    connect(model_.get(), &QAbstractItemModel::modelReset, this,
+            [this] { ViewSelectionFromGrid(); });
 }
 
 GridViewSync::~GridViewSync() {
@@ -43,6 +46,7 @@ void GridViewSync::GridSelectionFromView() {
   if (top < 0 && current > 0) top = bottom = current;
   grid_.SetCurrentRow(current > 0 ? current : top);
   grid_.SetSelection(top, bottom);
+  emit Synced();
 }
 
 void GridViewSync::ViewSelectionFromGrid() {
@@ -52,7 +56,7 @@ void GridViewSync::ViewSelectionFromGrid() {
   const int cols = model_->columnCount();
   if (rows == 0 || cols == 0) {
     selection->clear();
-    if (rows == 0) {
+    if (rows == 0 && kind_ == SelectionKind::kRowRange) {
       grid_.SetCurrentRow(-1);
       grid_.SetSelection(-1, -1);
     }
@@ -60,7 +64,8 @@ void GridViewSync::ViewSelectionFromGrid() {
     int top = grid_.SelectionTop();
     if (top < 1) top = grid_.CurrentRow() >= 1 ? grid_.CurrentRow() : 1;
     top = std::min(top, rows);
-    const int bottom = std::clamp(grid_.SelectionBottom(), top, rows);
+    const int bottom =
+        kind_ == SelectionKind::kSingleRow ? top : std::clamp(grid_.SelectionBottom(), top, rows);
     int current = grid_.CurrentRow();
     if (current < top || current > bottom) current = top;
     selection->setCurrentIndex(model_->index(current - 1, 0), QItemSelectionModel::NoUpdate);
@@ -72,6 +77,7 @@ void GridViewSync::ViewSelectionFromGrid() {
     view_.scrollTo(model_->index(current - 1, 0));
   }
   syncing_ = false;
+  emit Synced();
 }
 
 }  // namespace sky::app

@@ -4,6 +4,14 @@
 // side changed: a click in the view moves the grid's selection, and a
 // handler that selects a row of the grid (or replaces the grid's rows) sees
 // the view follow. The grid's cursor is always in a row while it has one.
+//
+// A single-row grid (SelectionKind::kSingleRow) is shown with only its
+// current row selected, and keeps that row over a moment without rows (a
+// table being refilled) instead of dropping it.
+//
+// With AfterReset::kNoSelection the view keeps no selection over a
+// replacement of the grid's rows: a row is selected again only by SelectRow
+// or ViewSelectionFromGrid (or in the view).
 #include <QObject>
 #include <memory>
 
@@ -18,9 +26,13 @@ class GridViewSync : public QObject {
   Q_OBJECT
 
  public:
+  enum class SelectionKind { kRowRange, kSingleRow };
+  enum class AfterReset { kShowGridSelection, kNoSelection };
+
   // Gives the view a model of the grid; the grid and the view must outlive
   // this object.
-  GridViewSync(StringGrid& grid, QTableView& view);
+  GridViewSync(StringGrid& grid, QTableView& view, SelectionKind kind = SelectionKind::kRowRange,
+               AfterReset afterReset = AfterReset::kShowGridSelection);
   ~GridViewSync() override;
 
   StringGridModel& Model() { return *model_; }
@@ -31,11 +43,16 @@ class GridViewSync : public QObject {
   // changed them), brought within the rows present.
   void ViewSelectionFromGrid();
 
+ signals:
+  // The grid's selection was taken from the view, or shown in it.
+  void Synced();
+
  private:
   void GridSelectionFromView();
 
   StringGrid& grid_;
   QTableView& view_;
+  SelectionKind kind_;
   std::unique_ptr<StringGridModel> model_;
   bool syncing_ = false;
 };

@@ -128,14 +128,8 @@ void HelpsTab::pnhluploadClick() {
 void HelpsTab::pnhlloadClick() {
   if (!Window().CheckDiscardChanges("help")) return;
   FileDialogRequest request = HelpFileDialog("Open help file", State().Folders.HelpsDir);
-  if (!Dialogs().OpenFile(request)) return;
+  if (!ChooseFileToLoad(request, "Loading help file: ")) return;
   const std::string path = request.FileName;
-  if (!FileExists(path)) {
-    Window().Log("File not found.");
-    return;
-  }
-  Window().ClearLog();
-  Window().Log("Loading help file: " + path + "...");
   MemoryStream image;
   try {
     image = MemoryStream(LoadHelpFile(path));

@@ -232,14 +232,8 @@ void RoutesTab::pnRtLoadClick() {
   request.FilterIndex = kKestrixFilter;
   request.DefaultSuffix = ".kxr";
   request.OverwritePrompt = false;
-  if (!Dialogs().OpenFile(request)) return;
+  if (!ChooseFileToLoad(request, "Loading route file: ")) return;
   const std::string path = request.FileName;
-  if (!FileExists(path)) {
-    Window().Log("File not found.");
-    return;
-  }
-  Window().ClearLog();
-  Window().Log("Loading route file: " + path + "...");
   // Both readers refuse a file before they touch the route.
   std::string name;
   bool appended = false;
@@ -299,8 +293,7 @@ void RoutesTab::pnRtSaveClick() {
         throw FileError("Unknown file type.");
     }
   } catch (const std::exception& e) {
-    Dialogs().Error(e.what());
-    Window().Log(std::string("Not saved: ") + e.what());
+    ReportNotSaved(e.what());
     return;
   }
   // A KML export cannot be read back: the route is not saved by it.

@@ -11,6 +11,8 @@
 
 namespace sky::app {
 
+struct FileDialogRequest;
+
 class TabPage : public QWidget {
   Q_OBJECT
 
@@ -43,6 +45,15 @@ class TabPage : public QWidget {
   // A transfer scope that logs to the log panel and, when it ends, runs
   // SetControlsEnabled(true):  TransferScope t = BeginTransfer();
   TransferScope BeginTransfer();
+
+  // The open dialog on `request`; true when a file was chosen and is there
+  // (request.FileName): the log is cleared and shows `loading`, the file's
+  // name and "...". A chosen file that is not there is logged as
+  // "File not found.".
+  bool ChooseFileToLoad(FileDialogRequest& request, const std::string& loading);
+  // A save that failed: the message in an error box and "Not saved: " and
+  // the message in the log.
+  void ReportNotSaved(const std::string& message);
 
   // Connects a button's click to a handler of the tab; an exception escaping
   // the handler is written to the log as one line instead of reaching Qt.

@@ -1,6 +1,5 @@
 #include "app/WaypointsTab.h"
 
-#include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
@@ -11,8 +10,8 @@
 
 #include "app/CompIdDialog.h"
 #include "app/DialogService.h"
+#include "app/GridViewSync.h"
 #include "app/SharedState.h"
-#include "app/StringGridModel.h"
 #include "app/WaypointDialog.h"
 #include "app/WindowServices.h"
 #include "data/CompetitionIds.h"
@@ -74,8 +73,7 @@ void ReplaceGrid(StringGrid& to, const StringGrid& from) {
 WaypointsTab::WaypointsTab(TabContext& context, QWidget* parent)
     : TabPage(context, parent), ui_(std::make_unique<Ui::WaypointsTab>()) {
   ui_->setupUi(this);
-  model_ = std::make_unique<StringGridModel>(grid_);
-  ui_->grwp->setModel(model_.get());
+  view_ = std::make_unique<GridViewSync>(grid_, *ui_->grwp);
   editor_ = std::make_unique<TSWaypoints>(Dialogs(), this);
   compId_ = std::make_unique<TSCompID>(Dialogs(), this);
 
@@ -94,19 +92,9 @@ WaypointsTab::WaypointsTab(TabContext& context, QWidget* parent)
 
   connect(ui_->grwp, &QTableView::doubleClicked, this,
           [this](const QModelIndex&) { RunGuarded([this] { grwpClick(); }); });
-  QItemSelectionModel* selection = ui_->grwp->selectionModel();
-  connect(selection, &QItemSelectionModel::selectionChanged, this,
-          [this] { GridSelectionFromView(); });
-  connect(selection, &QItemSelectionModel::currentChanged, this,
-          [this] { GridSelectionFromView(); });
-  // After the list was replaced the view shows the grid's selection again.
-  connect(model_.get(), &QAbstractItemModel::modelReset, this, [this] { ViewSelectionFromGrid(); });
 }
 
-WaypointsTab::~WaypointsTab() {
-  // The view lets go of the model before the model goes.
-  ui_->grwp->setModel(nullptr);
-}
+WaypointsTab::~WaypointsTab() = default;
 
 QTableView* WaypointsTab::GridView() const { return ui_->grwp; }
 
@@ -140,57 +128,7 @@ void WaypointsTab::SetFileName(const std::string& name) {
   window()->setWindowTitle(Text(std::string(kApplicationName) + " " + name));
 }
 
-void WaypointsTab::SelectRow(int row) {
-  grid_.SetCurrentRow(row);
-  grid_.SetSelection(row, row);
-  ViewSelectionFromGrid();
-}
-
-void WaypointsTab::GridSelectionFromView() {
-  if (syncing_) return;
-  const QItemSelectionModel* selection = ui_->grwp->selectionModel();
-  int top = -1, bottom = -1;
-  for (const QModelIndex& index : selection->selectedRows()) {
-    const int row = StringGridModel::gridRow(index);
-    top = top < 0 ? row : std::min(top, row);
-    bottom = std::max(bottom, row);
-  }
-  const QModelIndex currentIndex = selection->currentIndex();
-  const int current = currentIndex.isValid() ? StringGridModel::gridRow(currentIndex) : -1;
-  // The grid always has its current row selected, as a row the cursor is in.
-  if (top < 0 && current > 0) top = bottom = current;
-  grid_.SetCurrentRow(current > 0 ? current : top);
-  grid_.SetSelection(top, bottom);
-}
-
-void WaypointsTab::ViewSelectionFromGrid() {
-  syncing_ = true;
-  QItemSelectionModel* selection = ui_->grwp->selectionModel();
-  const int rows = model_->rowCount();
-  const int cols = model_->columnCount();
-  if (rows == 0 || cols == 0) {
-    selection->clear();
-    if (rows == 0) {
-      grid_.SetCurrentRow(-1);
-      grid_.SetSelection(-1, -1);
-    }
-  } else {
-    int top = grid_.SelectionTop();
-    if (top < 1) top = grid_.CurrentRow() >= 1 ? grid_.CurrentRow() : 1;
-    top = std::min(top, rows);
-    const int bottom = std::clamp(grid_.SelectionBottom(), top, rows);
-    int current = grid_.CurrentRow();
-    if (current < top || current > bottom) current = top;
-    selection->setCurrentIndex(model_->index(current - 1, 0), QItemSelectionModel::NoUpdate);
-    selection->select(
-        QItemSelection(model_->index(top - 1, 0), model_->index(bottom - 1, cols - 1)),
-        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    grid_.SetCurrentRow(current);
-    grid_.SetSelection(top, bottom);
-    ui_->grwp->scrollTo(model_->index(current - 1, 0));
-  }
-  syncing_ = false;
-}
+void WaypointsTab::SelectRow(int row) { view_->SelectRow(row); }
 
 // ---- Files ------------------------------------------------------------------
 
@@ -224,14 +162,8 @@ void WaypointsTab::pnWpLoadClick() {
   request.FilterIndex = 1;
   request.DefaultSuffix = ".kxt";
   request.OverwritePrompt = false;
-  if (!Dialogs().OpenFile(request)) return;
+  if (!ChooseFileToLoad(request, "Loading waypoint file: ")) return;
   const std::string path = request.FileName;
-  if (!FileExists(path)) {
-    Window().Log("File not found.");
-    return;
-  }
-  Window().ClearLog();
-  Window().Log("Loading waypoint file: " + path + "...");
 
   std::string bytes;
   if (!ReadListFile(path, bytes)) return;
@@ -303,8 +235,7 @@ void WaypointsTab::pnWpSaveClick() {
         throw FileError("Unknown file type.");
     }
   } catch (const std::exception& e) {
-    Dialogs().Error(e.what());
-    Window().Log(std::string("Not saved: ") + e.what());
+    ReportNotSaved(e.what());
     return;
   }
   // A KML export cannot be read back: the list is not saved by it.
@@ -325,14 +256,14 @@ void WaypointsTab::pnWpDeleteClick() {
   // Without waypoints the grid loses its titles too; Edit / Append or a
   // load sets it up again.
   if (grid_.RowCount() <= 1) ClearGrid(grid_);
-  ViewSelectionFromGrid();
+  view_->ViewSelectionFromGrid();
 }
 
 void WaypointsTab::pnWpSortClick() {
   if (grid_.RowCount() <= 1) return;
   SortGridByColumn(grid_, wpcol::kName);
   RenumberGridRows(grid_);
-  ViewSelectionFromGrid();
+  view_->ViewSelectionFromGrid();
 }
 
 void WaypointsTab::pnWpEmptyClick() {
@@ -373,7 +304,7 @@ void WaypointsTab::grwpClick() {
     case TSWaypoints::Choice::Cancel:
       return;
   }
-  ViewSelectionFromGrid();
+  view_->ViewSelectionFromGrid();
   SizeColumns();
   ShowTotal();
   State().Saved(DataKind::Waypoints) = false;

@@ -26,7 +26,7 @@ class WaypointsTab;
 
 namespace sky::app {
 
-class StringGridModel;
+class GridViewSync;
 class TSCompID;
 class TSWaypoints;
 
@@ -88,17 +88,12 @@ class WaypointsTab : public TabPage {
   // Shows why a file was refused; nothing else changes.
   void ReportRefusal(const std::string& message);
   void SizeColumns();
-  // Keeps StringGrid's current row and selection and the view's selection
-  // the same, whichever side changed.
-  void GridSelectionFromView();
-  void ViewSelectionFromGrid();
 
   std::unique_ptr<Ui::WaypointsTab> ui_;
   StringGrid grid_;
-  std::unique_ptr<StringGridModel> model_;
+  std::unique_ptr<GridViewSync> view_;
   std::unique_ptr<TSWaypoints> editor_;
   std::unique_ptr<TSCompID> compId_;
-  bool syncing_ = false;
 };
 
 }  // namespace sky::app
