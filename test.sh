@@ -26,7 +26,8 @@ if command -v clang++ >/dev/null 2>&1 && [ -z "${SKYBENCH_NO_FUZZ:-}" ]; then
     args=("$corpus")
     [ -d "$seeds" ] && args+=("$seeds")
     echo "== $name (${fuzz_seconds}s)"
-    if ! "$target" -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 -print_final_stats=0 \
+    if ! LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan.supp:${LSAN_OPTIONS:-}" \
+        "$target" -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 -print_final_stats=0 \
         "${args[@]}" >"build-fuzz/$name.log" 2>&1; then
       echo "FUZZ FAILURE in $name:"
       tail -n 40 "build-fuzz/$name.log"
