@@ -218,11 +218,6 @@ void RoutesTab::ShowMoveLength() {
 
 // ---- Files ------------------------------------------------------------------
 
-void RoutesTab::ReportRefusal(const std::string& message) {
-  Dialogs().Error(message);
-  Window().Log("Error: " + message);
-}
-
 void RoutesTab::pnRtLoadClick() {
   if (!Window().CheckDiscardChanges("route")) return;
   FileDialogRequest request;

@@ -89,8 +89,6 @@ class RoutesTab : public TabPage {
   // the saved flag.
   void Changed();
   void Move(int step);
-  // Shows why a file was refused; nothing else changes.
-  void ReportRefusal(const std::string& message);
   void SizeColumns();
 
   std::unique_ptr<Ui::RoutesTab> ui_;

@@ -30,6 +30,11 @@ void TabPage::ReportNotSaved(const std::string& message) {
   Window().Log("Not saved: " + message);
 }
 
+void TabPage::ReportRefusal(const std::string& message) {
+  Dialogs().Error(message);
+  Window().Log("Error: " + message);
+}
+
 void TabPage::LogUnexpected(const std::string& what) { Window().Log("Error: " + what); }
 
 }  // namespace sky::app

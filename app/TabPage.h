@@ -54,6 +54,9 @@ class TabPage : public QWidget {
   // A save that failed: the message in an error box and "Not saved: " and
   // the message in the log.
   void ReportNotSaved(const std::string& message);
+  // A refused file or list: the message in an error box and "Error: " and
+  // the message in the log.
+  void ReportRefusal(const std::string& message);
 
   // Connects a button's click to a handler of the tab; an exception escaping
   // the handler is written to the log as one line instead of reaching Qt.

@@ -148,11 +148,6 @@ bool WaypointsTab::ReadListFile(const std::string& path, std::string& bytes) {
   }
 }
 
-void WaypointsTab::ReportRefusal(const std::string& message) {
-  Dialogs().Error(message);
-  Window().Log("Error: " + message);
-}
-
 void WaypointsTab::pnWpLoadClick() {
   if (!Window().CheckDiscardChanges("waypoints")) return;
   FileDialogRequest request;

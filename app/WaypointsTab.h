@@ -85,8 +85,6 @@ class WaypointsTab : public TabPage {
   void SetFileName(const std::string& name);
   // Reads the file's bytes; on failure shows why and returns false.
   bool ReadListFile(const std::string& path, std::string& bytes);
-  // Shows why a file was refused; nothing else changes.
-  void ReportRefusal(const std::string& message);
   void SizeColumns();
 
   std::unique_ptr<Ui::WaypointsTab> ui_;
