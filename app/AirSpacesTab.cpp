@@ -15,6 +15,7 @@
 #include "app/DialogService.h"
 #include "app/GridViewSync.h"
 #include "app/SharedState.h"
+#include "app/ShownText.h"
 #include "app/StringGridModel.h"
 #include "app/WindowServices.h"
 #include "data/AirspaceClasses.h"
@@ -36,9 +37,6 @@
 namespace sky::app {
 
 namespace {
-
-QString Text(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
-std::string Bytes(const QString& s) { return s.toUtf8().toStdString(); }
 
 // A file larger than this is no airspace file: it is refused before it is
 // read (national OpenAir files take a few megabytes).
@@ -120,7 +118,7 @@ AirSpacesTab::AirSpacesTab(TabContext& context, QWidget* parent)
   filter->setGridSize(QSize(104, 17));
   filter->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   for (const std::string_view name : AirspaceFilterClasses) {
-    auto* item = new QListWidgetItem(Text(std::string(name)), filter);
+    auto* item = new QListWidgetItem(ShownText(std::string(name)), filter);
     item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
     item->setCheckState(Qt::Checked);
   }
@@ -138,13 +136,13 @@ AirSpacesTab::~AirSpacesTab() = default;
 
 QTableView* AirSpacesTab::GridView() const { return ui_->gras; }
 QListWidget* AirSpacesTab::ClassFilter() const { return ui_->ChkASFilter; }
-std::string AirSpacesTab::TotalText() const { return Bytes(ui_->lbtotas->text()); }
+std::string AirSpacesTab::TotalText() const { return TextBytes(ui_->lbtotas->text()); }
 
 std::vector<std::string> AirSpacesTab::HiddenClasses() const {
   std::vector<std::string> hidden;
   for (int i = 0; i < ui_->ChkASFilter->count(); ++i) {
     const QListWidgetItem* item = ui_->ChkASFilter->item(i);
-    if (item->checkState() != Qt::Checked) hidden.push_back(Bytes(item->text()));
+    if (item->checkState() != Qt::Checked) hidden.push_back(TextBytes(item->text()));
   }
   return hidden;
 }
@@ -176,7 +174,7 @@ void AirSpacesTab::ShowTotal(const std::string& prefix) {
     ui_->lbtotas->clear();
     return;
   }
-  ui_->lbtotas->setText(Text(prefix + std::to_string(std::max(grid_.RowCount() - 1, 0))));
+  ui_->lbtotas->setText(ShownText(prefix + std::to_string(std::max(grid_.RowCount() - 1, 0))));
 }
 
 void AirSpacesTab::UpdateFilterEnabled() {

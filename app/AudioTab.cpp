@@ -12,6 +12,7 @@
 #include "app/DialogService.h"
 #include "app/GridViewSync.h"
 #include "app/SharedState.h"
+#include "app/ShownText.h"
 #include "app/WindowServices.h"
 #include "data/AudioTable.h"
 #include "data/AudioTableImage.h"
@@ -31,8 +32,6 @@
 namespace sky::app {
 
 namespace {
-
-QString Text(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
 // The narrowest a value column gets, in pixels.
 constexpr int kMinColumnWidth = 90;
@@ -114,7 +113,7 @@ void AudioTab::SelectRow(int row) { view_->SelectRow(row); }
 void AudioTab::grauClick() {
   const int row = SelectedRow();
   if (row < 0 || grid_.Cell(aucol::kRate, row).empty()) return;
-  ui_->lbValue->setText(Text(grid_.Cell(aucol::kRate, row)));
+  ui_->lbValue->setText(ShownText(grid_.Cell(aucol::kRate, row)));
   const std::pair<QSpinBox*, int> editors[] = {
       {ui_->spHertz, aucol::kHertz}, {ui_->spTOn, aucol::kTOn}, {ui_->spTOff, aucol::kTOff}};
   for (const auto& [spin, col] : editors) {

@@ -5,17 +5,13 @@
 #include <QScreen>
 
 #include "app/DialogService.h"
+#include "app/ShownText.h"
 #include "data/CompetitionIds.h"
 #include "ui_CompIdDialog.h"
 
 namespace sky::app {
 
-namespace {
-
-QString Text(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
-std::string Bytes(const QString& s) { return s.toUtf8().toStdString(); }
-
-}  // namespace
+namespace {}  // namespace
 
 TSCompID::TSCompID(Prompter& prompter, QWidget* parent)
     : QDialog(parent), ui_(std::make_unique<Ui::SCompID>()), prompter_(prompter) {
@@ -30,16 +26,16 @@ TSCompID::TSCompID(Prompter& prompter, QWidget* parent)
 TSCompID::~TSCompID() = default;
 
 void TSCompID::FormShow(const std::string& competitionId, const std::string& civlId) {
-  ui_->edCompId->setText(Text(PadCompetitionId(competitionId)));
-  ui_->edCivlId->setText(Text(PadCompetitionId(civlId)));
+  ui_->edCompId->setText(ShownText(PadCompetitionId(competitionId)));
+  ui_->edCivlId->setText(ShownText(PadCompetitionId(civlId)));
   if (const QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
   ui_->edCompId->setFocus();
   ui_->edCompId->selectAll();
 }
 
 void TSCompID::Button1Click() {
-  const std::string comp = Bytes(ui_->edCompId->text());
-  const std::string civl = Bytes(ui_->edCivlId->text());
+  const std::string comp = TextBytes(ui_->edCompId->text());
+  const std::string civl = TextBytes(ui_->edCivlId->text());
   QLineEdit* wrong = nullptr;
   if (!IsCompetitionIdText(comp)) {
     prompter_.Error(std::string(kCompIdNotNumeric));

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "app/ShownText.h"
 #include "data/ConfigImageCodec.h"
 
 namespace sky::app {
@@ -47,8 +48,6 @@ QFont CaptionFont(const QFont& base) {
   font.setPointSizeF(base.pointSizeF() > 0 ? base.pointSizeF() : 9.0);
   return font;
 }
-
-QString Text(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
 bool IsPolarRow(const TConfigAddr& row) { return row.Control == "CE"; }
 
@@ -85,10 +84,10 @@ void ConfigPages::Build(QScrollArea* mainPage, QScrollArea* advancedPage,
   const QFontMetrics captionMetrics(captionFont);
   int captionWidth = 0, unitWidth = 0;
   for (const TConfigAddr& row : ConfigParams) {
-    captionWidth = std::max(captionWidth, captionMetrics.horizontalAdvance(Text(row.Caption)));
+    captionWidth = std::max(captionWidth, captionMetrics.horizontalAdvance(ShownText(row.Caption)));
     for (int u : {0, 1})
-      unitWidth =
-          std::max(unitWidth, captionMetrics.horizontalAdvance(Text(UnitCaption(row.UnitText, u))));
+      unitWidth = std::max(
+          unitWidth, captionMetrics.horizontalAdvance(ShownText(UnitCaption(row.UnitText, u))));
   }
   const int valueLeft = kCaptionLeft + captionWidth + kCaptionGap;
   const int unitLeft = valueLeft + kSpinWidth + kUnitGap;
@@ -103,12 +102,12 @@ void ConfigPages::Build(QScrollArea* mainPage, QScrollArea* advancedPage,
     QWidget* contents = page->widget();
 
     auto* line = new QWidget(contents);
-    line->setObjectName(QStringLiteral("CfgLine") + Text(row.Code));
+    line->setObjectName(QStringLiteral("CfgLine") + ShownText(row.Code));
     line->setFixedHeight(kLineHeight);
     line->setMinimumWidth(lineWidth);
     CfgPanels[i] = line;
 
-    auto* caption = new QLabel(Text(row.Caption), line);
+    auto* caption = new QLabel(ShownText(row.Caption), line);
     caption->setFont(captionFont);
     PlaceVertically(caption, kCaptionLeft, captionWidth + 2);
     CfgCaptions[i] = caption;
@@ -116,7 +115,7 @@ void ConfigPages::Build(QScrollArea* mainPage, QScrollArea* advancedPage,
     controls_[i] = BuildValueControl(row, line, valueLeft, units);
     if (IsPolarRow(row)) {
       QWidget* edit = controls_[i];
-      const QString code = Text(row.Code);
+      const QString code = ShownText(row.Code);
       auto* calc = new QPushButton(QStringLiteral(".."), line);
       calc->setObjectName(QStringLiteral("B") + code);
       calc->setToolTip(QStringLiteral("Calculate values"));
@@ -131,7 +130,7 @@ void ConfigPages::Build(QScrollArea* mainPage, QScrollArea* advancedPage,
       connect(clear, &QPushButton::clicked, this, [this, code] { emit PolarDefaultClicked(code); });
     }
 
-    auto* unit = new QLabel(Text(UnitCaption(row.UnitText, units)), line);
+    auto* unit = new QLabel(ShownText(UnitCaption(row.UnitText, units)), line);
     unit->setFont(captionFont);
     PlaceVertically(unit, unitLeft, unitWidth + 2);
     CfgUnitLabels[i] = unit;
@@ -143,7 +142,7 @@ void ConfigPages::Build(QScrollArea* mainPage, QScrollArea* advancedPage,
 }
 
 QWidget* ConfigPages::BuildValueControl(const TConfigAddr& row, QWidget* line, int x, int units) {
-  const QString code = Text(row.Code);
+  const QString code = ShownText(row.Code);
   QWidget* control = nullptr;
   if (row.Control == "SP") {
     const SpinLimits limits = ShownLimits(row, units);
@@ -171,7 +170,7 @@ QWidget* ConfigPages::BuildValueControl(const TConfigAddr& row, QWidget* line, i
   } else if (row.Control == "CB") {
     auto* list = new QComboBox(line);
     list->setEditable(false);
-    for (const std::string& item : ParamItems(row)) list->addItem(Text(item));
+    for (const std::string& item : ParamItems(row)) list->addItem(ShownText(item));
     list->setCurrentIndex(static_cast<int>(row.Default));
     connect(list, &QComboBox::currentIndexChanged, this, &ConfigPages::UserEdit);
     PlaceVertically(list, x, kSpinWidth);
@@ -182,7 +181,7 @@ QWidget* ConfigPages::BuildValueControl(const TConfigAddr& row, QWidget* line, i
     const QFontMetrics metrics(edit->font());
     if (IsPolarRow(row)) {
       edit->setInputMask(QString::fromLatin1(kPolarMask));
-      edit->setText(Text(row.Items));
+      edit->setText(ShownText(row.Items));
       PlaceVertically(edit, x, metrics.horizontalAdvance(QStringLiteral("0000.0000.0000")) + 16);
     } else {
       edit->setMaxLength(6);
@@ -220,7 +219,7 @@ void ConfigPages::ApplyUnits(int units) {
   for (std::size_t i = 0; i < ConfigParams.size(); ++i) {
     const TConfigAddr& row = ConfigParams[i];
     if (CfgUnitLabels[i] != nullptr)
-      CfgUnitLabels[i]->setText(Text(UnitCaption(row.UnitText, units)));
+      CfgUnitLabels[i]->setText(ShownText(UnitCaption(row.UnitText, units)));
     if (row.Control != "SP" || !UsesAltitudeUnit(row)) continue;
     const SpinLimits limits = ShownLimits(row, units);
     if (auto* spin = qobject_cast<QDoubleSpinBox*>(controls_[i])) {
@@ -294,7 +293,7 @@ void ConfigPages::SetText(const std::string& code, const std::string& text) {
   auto* edit = static_cast<QLineEdit*>(Require(code, "text"));
   const TConfigAddr& row = ConfigParams[RowIndex(code)];
   ProgramSet guard(*this);
-  edit->setText(QString::fromUtf8(text.data(), qsizetype(text.size())));
+  edit->setText(ShownText(text));
   edit->setProperty(kProgramText, QByteArray(text.data(), qsizetype(text.size())));
   edit->setProperty(kShownText, ShownTextOf(edit, row));
 }

@@ -6,20 +6,18 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QStringList>
+#include "app/ShownText.h"
 
 namespace sky::app {
 
 namespace {
-
-QString Text(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
-std::string Bytes(const QString& s) { return s.toUtf8().toStdString(); }
 
 QString CaptionOf(QWidget* parent) {
   return parent != nullptr ? parent->window()->windowTitle() : QStringLiteral("SkyBench");
 }
 
 QString Suffix(const std::string& suffix) {
-  QString s = Text(suffix);
+  QString s = ShownText(suffix);
   while (s.startsWith('.')) s.remove(0, 1);
   return s;
 }
@@ -27,19 +25,19 @@ QString Suffix(const std::string& suffix) {
 // The extension of a filter's first pattern ("*.igc" gives "igc"); empty for
 // patterns such as "*" or "*.*".
 QString FilterSuffix(const std::string& pattern) {
-  const QString first = Text(pattern).split(';').first().trimmed();
+  const QString first = ShownText(pattern).split(';').first().trimmed();
   if (!first.startsWith("*.")) return {};
   const QString suffix = first.mid(2);
   return suffix.contains('*') || suffix.contains('?') ? QString() : suffix;
 }
 
 bool RunFileDialog(QWidget* parent, FileDialogRequest& request, QFileDialog::AcceptMode mode) {
-  QFileDialog dialog(parent, Text(request.Title), Text(request.Folder));
+  QFileDialog dialog(parent, ShownText(request.Title), ShownText(request.Folder));
   dialog.setAcceptMode(mode);
   dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
                                                      : QFileDialog::AnyFile);
   QStringList filters;
-  for (const std::string& f : FileDialogFilterTexts(request.Filters)) filters << Text(f);
+  for (const std::string& f : FileDialogFilterTexts(request.Filters)) filters << ShownText(f);
   if (!filters.isEmpty()) {
     dialog.setNameFilters(filters);
     const int index =
@@ -60,9 +58,9 @@ bool RunFileDialog(QWidget* parent, FileDialogRequest& request, QFileDialog::Acc
     follow(dialog.selectedNameFilter());
   }
   if (!request.OverwritePrompt) dialog.setOption(QFileDialog::DontConfirmOverwrite);
-  if (!request.FileName.empty()) dialog.selectFile(Text(request.FileName));
+  if (!request.FileName.empty()) dialog.selectFile(ShownText(request.FileName));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
-  request.FileName = Bytes(dialog.selectedFiles().first());
+  request.FileName = TextBytes(dialog.selectedFiles().first());
   const qsizetype chosen = filters.indexOf(dialog.selectedNameFilter());
   request.FilterIndex = chosen >= 0 ? int(chosen) + 1 : 1;
   return true;
@@ -82,17 +80,19 @@ std::vector<std::string> FileDialogFilterTexts(const std::vector<FileFilter>& fi
 }
 
 bool QtDialogService::AskYesNo(const std::string& question) {
-  return QMessageBox::question(ParentWindow(), CaptionOf(ParentWindow()), Text(question),
-                               QMessageBox::Yes | QMessageBox::No,
-                               QMessageBox::No) == QMessageBox::Yes;
+  return QMessageBox::question(
+             ParentWindow(), CaptionOf(ParentWindow()), ShownText(question, kMaxMessageChars),
+             QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
 void QtDialogService::Warn(const std::string& message) {
-  QMessageBox::warning(ParentWindow(), CaptionOf(ParentWindow()), Text(message), QMessageBox::Ok);
+  QMessageBox::warning(ParentWindow(), CaptionOf(ParentWindow()),
+                       ShownText(message, kMaxMessageChars), QMessageBox::Ok);
 }
 
 void QtDialogService::Error(const std::string& message) {
-  QMessageBox::critical(ParentWindow(), CaptionOf(ParentWindow()), Text(message), QMessageBox::Ok);
+  QMessageBox::critical(ParentWindow(), CaptionOf(ParentWindow()),
+                        ShownText(message, kMaxMessageChars), QMessageBox::Ok);
 }
 
 bool QtDialogService::OpenFile(FileDialogRequest& request) {

@@ -1,5 +1,7 @@
 #include "app/FlightListDialog.h"
 
+#include "app/ShownText.h"
+
 #include <QListWidget>
 
 #include "app/DialogService.h"
@@ -52,7 +54,7 @@ void TSFList::ClearFlights() {
 }
 
 void TSFList::AddFlight(const std::string& text, const TFlightListItem& item) {
-  auto* line = new QListWidgetItem(QString::fromUtf8(text.data(), qsizetype(text.size())));
+  auto* line = new QListWidgetItem(ShownText(text));
   line->setData(kItemRole, PackItem(item));
   ui_->LBFlights->addItem(line);
 }

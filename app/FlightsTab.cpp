@@ -12,6 +12,7 @@
 #include "app/FlightListDialog.h"
 #include "app/IgcDialog.h"
 #include "app/SharedState.h"
+#include "app/ShownText.h"
 #include "app/WindowServices.h"
 #include "data/Errors.h"
 #include "data/FileIO.h"
@@ -27,9 +28,6 @@
 namespace sky::app {
 
 namespace {
-
-QString Text(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
-std::string Bytes(const QString& s) { return s.toUtf8().toStdString(); }
 
 // The flight memory holds 256 blocks of 4096 bytes: no flight file is larger
 // than all of it plus the trailer.
@@ -91,8 +89,8 @@ void FlightsTab::SetControlsEnabled(bool enabled) {
 }
 
 std::string FlightsTab::LabelText(const std::string& name) const {
-  const auto* label = findChild<QLabel*>(Text(name));
-  return label == nullptr ? std::string() : Bytes(label->text());
+  const auto* label = findChild<QLabel*>(ShownText(name));
+  return label == nullptr ? std::string() : TextBytes(label->text());
 }
 
 // ---- Showing a flight -------------------------------------------------------
@@ -120,7 +118,7 @@ void FlightsTab::SetLabels() {
   const FlightStats& st = stats_;
   const bool none = st.Empty;  // fewer than two points: statistics stay empty
   auto set = [](QLabel* label, const char* prefix, const std::string& value) {
-    label->setText(Text(prefix + value));
+    label->setText(ShownText(prefix + value));
   };
   auto number = [none](long long v) { return none ? std::string() : std::to_string(v); };
   auto vario = [none](float v) { return none ? std::string() : FormatPattern("00.00", v); };

@@ -8,6 +8,7 @@
 #include <QValidator>
 #include <algorithm>
 #include <stdexcept>
+#include "app/ShownText.h"
 
 namespace sky::app {
 namespace {
@@ -33,8 +34,6 @@ class SlotBytesValidator : public QValidator {
   }
 };
 
-QString Text(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
-
 QFont CaptionFont(const QFont& base) {
   QFont font(QStringLiteral("Courier New"));
   font.setStyleHint(QFont::Monospace);
@@ -59,7 +58,7 @@ void HelpEditPages::Build(QScrollArea* mainPage, QScrollArea* advancedPage,
   const QFontMetrics captionMetrics(captionFont);
   int captionWidth = 0;
   for (const THelp& row : HelpKeys)
-    captionWidth = std::max(captionWidth, captionMetrics.horizontalAdvance(Text(row.Code)));
+    captionWidth = std::max(captionWidth, captionMetrics.horizontalAdvance(ShownText(row.Code)));
   const int editLeft = std::max(kEditLeft, kCaptionLeft + captionWidth + 8);
   const QFontMetrics editMetrics(mainPage->font());
   // Room for a full slot of ordinary letters.
@@ -70,7 +69,7 @@ void HelpEditPages::Build(QScrollArea* mainPage, QScrollArea* advancedPage,
 
   for (std::size_t i = 0; i < HelpKeys.size(); ++i) {
     const THelp& row = HelpKeys[i];
-    const QString code = Text(row.Code);
+    const QString code = ShownText(row.Code);
     QWidget* contents = pages[static_cast<int>(HelpPageOf(row))]->widget();
 
     auto* line = new QWidget(contents);
@@ -122,7 +121,7 @@ std::string HelpEditPages::GetText(const std::string& code) const {
 void HelpEditPages::SetText(const std::string& code, const std::string& text) {
   QLineEdit* edit = Require(code);
   // setText raises no textEdited: the program's text is no user edit.
-  edit->setText(Text(text));
+  edit->setText(ShownText(text));
   edit->setProperty(kProgramText, QByteArray(text.data(), qsizetype(text.size())));
   edit->setProperty(kShownText, edit->text());
 }

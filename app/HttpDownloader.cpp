@@ -13,6 +13,7 @@
 #include "app/WindowServices.h"
 #include "data/Errors.h"
 #include "data/FileIO.h"
+#include "data/ShownText.h"
 #include "formats/VersionsFile.h"
 #include "protocol/Commands.h"
 
@@ -116,7 +117,7 @@ bool HttpDownloader::Start(const std::string& url, const std::string& path,
   const QUrl address(QString::fromStdString(url), QUrl::StrictMode);
   const QString scheme = address.scheme().toLower();
   if (!address.isValid() || (scheme != "http" && scheme != "https") || address.host().isEmpty())
-    return failSoon(HttpResult::BadAddress, "\"" + url + "\" is not an http or https address");
+    return failSoon(HttpResult::BadAddress, Quoted(url) + " is not an http or https address");
   try {
     file_ = std::make_unique<AtomicFileWriter>(path);
   } catch (const FileError& e) {

@@ -6,6 +6,7 @@
 
 #include "app/AppSettings.h"
 #include "app/DialogService.h"
+#include "app/ShownText.h"
 #include "data/IniFile.h"
 #include "formats/IgcWriter.h"
 #include "ui_IgcDialog.h"
@@ -13,9 +14,6 @@
 namespace sky::app {
 
 namespace {
-
-QString Text(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
-std::string Bytes(const QString& s) { return s.toUtf8().toStdString(); }
 
 // The glider ID takes at most 3 typed characters; a longer ID read from the
 // instrument is shown whole and may still be shortened.
@@ -61,9 +59,9 @@ int TSIgc::ShowIgcDialog(DialogService& dialogs, const std::string& fileName,
                          const std::string& gliderId, const std::string& model,
                          const std::string& serialNumber, const std::string& firmwareVersion,
                          const TrackPointList& points, KeySource key) {
-  ui_->edpilot->setText(Text(pilot));
-  ui_->edgtyp->setText(Text(gliderType));
-  ui_->edgid->setText(Text(gliderId));
+  ui_->edpilot->setText(ShownText(pilot));
+  ui_->edgtyp->setText(ShownText(gliderType));
+  ui_->edgid->setText(ShownText(gliderId));
   fileName_ = fileName;
   model_ = model;
   serialNumber_ = serialNumber;
@@ -91,9 +89,9 @@ void TSIgc::pnSaveClick() {
   try {
     if (points_ == nullptr) throw std::runtime_error("There is no flight to write.");
     IgcHeader header;
-    header.Pilot = Bytes(ui_->edpilot->text());
-    header.GliderType = Bytes(ui_->edgtyp->text());
-    header.GliderId = Bytes(ui_->edgid->text());
+    header.Pilot = TextBytes(ui_->edpilot->text());
+    header.GliderType = TextBytes(ui_->edgtyp->text());
+    header.GliderId = TextBytes(ui_->edgid->text());
     header.Model = model_;
     header.SerialNumber = serialNumber_;
     header.FirmwareVersion = firmwareVersion_;

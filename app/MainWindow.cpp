@@ -30,6 +30,7 @@
 #include "app/MapsTab.h"
 #include "app/OptionsDialog.h"
 #include "app/RoutesTab.h"
+#include "app/ShownText.h"
 #include "app/WaypointsTab.h"
 #include "protocol/TermiosSerialPort.h"
 #include "ui_MainWindow.h"
@@ -39,8 +40,6 @@ namespace sky::app {
 namespace {
 
 constexpr const char* kVersionText = "Ver.: 2.1.1 Mac OSx";
-
-QString Text(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
 // The readable class name of a caught exception.
 std::string ClassName(const std::exception& e) {
@@ -317,13 +316,13 @@ void TSMain::AppendLog(const std::string& line) {
   QTextCursor cursor(ui_->Memo1->document());
   cursor.movePosition(QTextCursor::End);
   if (!logEmpty_) cursor.insertBlock();
-  cursor.insertText(Text(line));
+  cursor.insertText(ShownText(line, kMaxLogLineChars));
   logEmpty_ = false;
   QScrollBar* bar = ui_->Memo1->verticalScrollBar();
   bar->setValue(bar->maximum());
 }
 
-void TSMain::SetProgressText(const std::string& text) { ui_->lbprogress->setText(Text(text)); }
+void TSMain::SetProgressText(const std::string& text) { ui_->lbprogress->setText(ShownText(text)); }
 
 void TSMain::SetAbortVisible(bool visible) { ui_->lbabort->setVisible(visible); }
 
@@ -347,7 +346,7 @@ void TSMain::PortMenuChanged() {
   const QList<QAction*> actions = portGroup_->actions();
   bool same = actions.size() == qsizetype(items.size());
   for (qsizetype i = 0; same && i < actions.size(); ++i)
-    same = actions[i]->text() == Text(items[std::size_t(i)]);
+    same = actions[i]->text() == ShownText(items[std::size_t(i)]);
   if (!same) {
     // Rebuilt only when the devices changed: a click on an item (which lands
     // here from inside that item's own signal) only moves the check mark.
@@ -357,7 +356,7 @@ void TSMain::PortMenuChanged() {
       action->deleteLater();
     }
     for (std::size_t i = 0; i < items.size(); ++i) {
-      QAction* action = portMenu_->addAction(Text(items[i]));
+      QAction* action = portMenu_->addAction(ShownText(items[i]));
       action->setCheckable(true);
       portGroup_->addAction(action);
       const int index = static_cast<int>(i);

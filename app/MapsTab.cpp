@@ -14,6 +14,7 @@
 #include "app/DialogService.h"
 #include "app/HttpDownloader.h"
 #include "app/SharedState.h"
+#include "app/ShownText.h"
 #include "app/WindowServices.h"
 #include "data/FileIO.h"
 #include "formats/MapFile.h"
@@ -37,8 +38,6 @@ constexpr const char* kNoMapToSave =
 // The whole ranges of the bound editors.
 constexpr double kLatitudeLimit = 60;
 constexpr double kLongitudeLimit = 180;
-
-QString Text(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
 FileDialogRequest MapFileDialog(const char* title, const std::string& folder) {
   FileDialogRequest request;
@@ -204,7 +203,7 @@ void MapsTab::ShowMap(const MapBounds& bounds, TSIArray grid, std::int32_t minEl
   minElev_ = minElev;
   maxElev_ = maxElev;
   State().MapBounds = {bounds[kNorth], bounds[kSouth], bounds[kEast], bounds[kWest]};
-  ui_->lbmpinfo->setText(Text(MapInfoText(grid_, minElev_, maxElev_)));
+  ui_->lbmpinfo->setText(ShownText(MapInfoText(grid_, minElev_, maxElev_)));
   ShowPicture();
 }
 

@@ -1,12 +1,11 @@
 #include "app/OptionsDialog.h"
 
+#include "app/ShownText.h"
 #include "ui_OptionsDialog.h"
 
 namespace sky::app {
 
 namespace {
-
-QString Text(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
 void Check(QButtonGroup& group, int index) {
   QAbstractButton* button = group.button(index);
@@ -50,8 +49,8 @@ TSOptions::TSOptions(const OptionsValues& current, QWidget* parent)
   Check(coords_, current.CoordFmt);
   Check(units_, current.Units);
   Check(speedUnits_, current.SpeedUnits);
-  ui_->edmapurl->setText(Text(current.MapURL));
-  ui_->edkestrixpath->setText(Text(current.KestrixPath));
+  ui_->edmapurl->setText(ShownText(current.MapURL));
+  ui_->edkestrixpath->setText(ShownText(current.KestrixPath));
 
   setMinimumWidth(420);
   connect(ui_->pnconfirm, &QPushButton::clicked, this, &TSOptions::pnconfirmClick);

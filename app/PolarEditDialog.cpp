@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "app/ShownText.h"
 #include "data/Errors.h"
 #include "data/PolarEntry.h"
 #include "ui_PolarEditDialog.h"
@@ -12,9 +13,6 @@
 namespace sky::app {
 
 namespace {
-
-QString Text(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
-std::string Bytes(const QString& s) { return s.toUtf8().toStdString(); }
 
 // What the glide ratio label shows when there is no ratio.
 const char* const kNoGlideRatio = "    ";
@@ -55,18 +53,19 @@ TSPolarEdit::TSPolarEdit(Prompter& prompter, int speedUnits, int units, QWidget*
 TSPolarEdit::~TSPolarEdit() = default;
 
 void TSPolarEdit::SetValues(const std::array<std::string, 3>& values) {
-  ui_->lbp1a->setText(Text(values[0]));
-  ui_->lbp1b->setText(Text(values[1]));
-  ui_->lbp1c->setText(Text(values[2]));
+  ui_->lbp1a->setText(ShownText(values[0]));
+  ui_->lbp1b->setText(ShownText(values[1]));
+  ui_->lbp1c->setText(ShownText(values[2]));
 }
 
 std::array<std::string, 3> TSPolarEdit::Values() const {
-  return {Bytes(ui_->lbp1a->text()), Bytes(ui_->lbp1b->text()), Bytes(ui_->lbp1c->text())};
+  return {TextBytes(ui_->lbp1a->text()), TextBytes(ui_->lbp1b->text()),
+          TextBytes(ui_->lbp1c->text())};
 }
 
 void TSPolarEdit::UpdateLDLabel(QLabel& label, const PolarCoefficients& polar) {
   const std::optional<std::string> text = GlideRatioText(polar);
-  label.setText(Text(text ? *text : std::string(kNoGlideRatio)));
+  label.setText(ShownText(text ? *text : std::string(kNoGlideRatio)));
 }
 
 void TSPolarEdit::FormShow() {
@@ -88,8 +87,8 @@ void TSPolarEdit::btcalcp1Click() {
                                ui_->edp1si1, ui_->edp1si2, ui_->edp1si3};
   PolarEntryTexts texts;
   for (std::size_t i = 0; i < 3; ++i) {
-    texts.Speeds[i] = Bytes(fields[i]->text());
-    texts.Sinks[i] = Bytes(fields[i + 3]->text());
+    texts.Speeds[i] = TextBytes(fields[i]->text());
+    texts.Sinks[i] = TextBytes(fields[i + 3]->text());
   }
   const int invalid = FirstInvalidPolarField(texts);
   if (invalid >= 0) {

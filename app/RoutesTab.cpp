@@ -13,6 +13,7 @@
 #include "app/GridViewSync.h"
 #include "app/RoutePointDialog.h"
 #include "app/SharedState.h"
+#include "app/ShownText.h"
 #include "app/SlotDialog.h"
 #include "app/WindowServices.h"
 #include "data/Errors.h"
@@ -34,9 +35,6 @@
 namespace sky::app {
 
 namespace {
-
-QString Text(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
-std::string Bytes(const QString& s) { return s.toUtf8().toStdString(); }
 
 // A route file larger than this is no route: it is refused before it is
 // read (a full route of 92 points takes a few kilobytes).
@@ -100,8 +98,8 @@ RoutesTab::~RoutesTab() = default;
 
 QTableView* RoutesTab::GridView() const { return ui_->grrt; }
 
-std::string RoutesTab::PointsText() const { return Bytes(ui_->lbTotalRtWp->text()); }
-std::string RoutesTab::LengthText() const { return Bytes(ui_->lbtotalrtdist->text()); }
+std::string RoutesTab::PointsText() const { return TextBytes(ui_->lbTotalRtWp->text()); }
+std::string RoutesTab::LengthText() const { return TextBytes(ui_->lbtotalrtdist->text()); }
 
 void RoutesTab::OnFormShow() {
   InitRouteGrid(grid_);
@@ -126,7 +124,7 @@ void RoutesTab::SizeColumns() { ui_->grrt->resizeColumnsToContents(); }
 
 void RoutesTab::SetRouteName(const std::string& name) {
   routeName_ = name;
-  shownName_ = Text(name);
+  shownName_ = ShownText(name);
   ui_->edRtDes->setText(shownName_);
 }
 
@@ -143,7 +141,7 @@ void RoutesTab::edRtDesEdited() {
     return;
   }
   shownName_ = text;
-  routeName_ = Bytes(text);
+  routeName_ = TextBytes(text);
   State().Saved(DataKind::Route) = false;
 }
 
@@ -179,40 +177,42 @@ std::string LengthFigure(double km, const std::string& problem, WindowServices& 
 void RoutesTab::ShowDownloadTotals() {
   std::string problem;
   const double km = Length(problem);
-  if (FirstPointNamed()) ui_->lbTotalRtWp->setText(Text("Wpts.:" + std::to_string(PointCount())));
-  ui_->lbtotalrtdist->setText(
-      Text("Tot. Dist.:" +
-           LengthFigure(km, problem, Window(), [](double v) { return FormatPattern("00.00", v); }) +
-           " km"));
+  if (FirstPointNamed())
+    ui_->lbTotalRtWp->setText(ShownText("Wpts.:" + std::to_string(PointCount())));
+  ui_->lbtotalrtdist->setText(ShownText(
+      "Tot. Dist.:" +
+      LengthFigure(km, problem, Window(), [](double v) { return FormatPattern("00.00", v); }) +
+      " km"));
 }
 
 void RoutesTab::ShowLoadTotals() {
   std::string problem;
   const double km = Length(problem);
-  if (FirstPointNamed()) ui_->lbTotalRtWp->setText(Text("Waypts: " + std::to_string(PointCount())));
-  ui_->lbtotalrtdist->setText(
-      Text("Total dist.: " + LengthFigure(km, problem, Window(),
-                                          [](double v) { return FormatPattern("00.00", v); })));
+  if (FirstPointNamed())
+    ui_->lbTotalRtWp->setText(ShownText("Waypts: " + std::to_string(PointCount())));
+  ui_->lbtotalrtdist->setText(ShownText(
+      "Total dist.: " +
+      LengthFigure(km, problem, Window(), [](double v) { return FormatPattern("00.00", v); })));
 }
 
 void RoutesTab::ShowEditTotals(bool singlePrecision) {
   if (!FirstPointNamed()) return;
   std::string problem;
   const double km = Length(problem);
-  ui_->lbTotalRtWp->setText(Text("Wpts.:" + std::to_string(PointCount())));
-  ui_->lbtotalrtdist->setText(Text("Tot. Dist.:" +
-                                   LengthFigure(km, problem, Window(),
-                                                [singlePrecision](double v) {
-                                                  return FormatFixed(
-                                                      singlePrecision ? double(float(v)) : v, 2);
-                                                }) +
-                                   " km"));
+  ui_->lbTotalRtWp->setText(ShownText("Wpts.:" + std::to_string(PointCount())));
+  ui_->lbtotalrtdist->setText(
+      ShownText("Tot. Dist.:" +
+                LengthFigure(km, problem, Window(),
+                             [singlePrecision](double v) {
+                               return FormatFixed(singlePrecision ? double(float(v)) : v, 2);
+                             }) +
+                " km"));
 }
 
 void RoutesTab::ShowMoveLength() {
   std::string problem;
   const double km = Length(problem);
-  ui_->lbtotalrtdist->setText(Text(
+  ui_->lbtotalrtdist->setText(ShownText(
       LengthFigure(km, problem, Window(), [](double v) { return FormatPattern("00.00", v); })));
 }
 

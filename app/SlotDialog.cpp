@@ -7,12 +7,11 @@
 #include <QScreen>
 
 #include "app/DialogService.h"
+#include "app/ShownText.h"
 #include "ui_SlotDialog.h"
 
 namespace sky::app {
 namespace {
-
-QString Text(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
 QStringList RouteSlotNames() {
   QStringList names;
@@ -47,9 +46,9 @@ int SlotDialog::Choose(DialogService& dialogs, const SlotPrompt& prompt) {
 
 int SlotDialog::Choose(DialogService& dialogs, const std::string& caption,
                        const std::string& description) {
-  setWindowTitle(Text(caption));
-  ui_->lbDescription->setText(Text(description));
-  ui_->cbSlot->setAccessibleName(Text(description));
+  setWindowTitle(ShownText(caption));
+  ui_->lbDescription->setText(ShownText(description));
+  ui_->cbSlot->setAccessibleName(ShownText(description));
   FormShow();
   okClicked_ = false;
   adjustSize();

@@ -1,5 +1,7 @@
 #include "StringGridModel.h"
 
+#include "app/ShownText.h"
+
 namespace sky::app {
 
 StringGridModel::StringGridModel(sky::StringGrid& grid, QObject* parent)
@@ -31,14 +33,14 @@ int StringGridModel::columnCount(const QModelIndex& parent) const {
 
 QVariant StringGridModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
-  return QString::fromStdString(grid_.Cell(gridColumn(index), gridRow(index)));
+  return ShownText(grid_.Cell(gridColumn(index), gridRow(index)));
 }
 
 QVariant StringGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (role != Qt::DisplayRole) return {};
   const std::string& text =
       orientation == Qt::Horizontal ? grid_.Cell(section + 1, 0) : grid_.Cell(0, section + 1);
-  return QString::fromStdString(text);
+  return ShownText(text);
 }
 
 Qt::ItemFlags StringGridModel::flags(const QModelIndex& index) const {
@@ -53,9 +55,10 @@ bool StringGridModel::setData(const QModelIndex& index, const QVariant& value, i
   QString text = value.toString();
   text.remove(QLatin1Char('\r'));
   text.remove(QLatin1Char('\n'));
-  const std::string bytes = text.toStdString();
   const int col = gridColumn(index), row = gridRow(index);
-  if (grid_.Cell(col, row) == bytes) return true;
+  // A cell left as it is shown keeps its bytes (a Latin-1 name stays Latin-1).
+  if (ShownText(grid_.Cell(col, row)) == text) return true;
+  const std::string bytes = TextBytes(text);
   grid_.SetCell(col, row, bytes);
   emit cellEdited(col, row);
   return true;

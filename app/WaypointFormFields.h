@@ -15,14 +15,10 @@
 #include <string>
 #include <utility>
 
+#include "app/ShownText.h"
 #include "data/WaypointEntry.h"
 
 namespace sky::app::waypointform {
-
-inline QString Text(const std::string& s) {
-  return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
-inline std::string Bytes(const QString& s) { return s.toUtf8().toStdString(); }
 
 // Upper case as typed, letter by letter (a letter whose upper case is longer,
 // such as "ß", stays as it is).
@@ -36,7 +32,7 @@ inline QString UpperCase(const QString& text) {
 // no whole number leaves the spin box as it was.
 inline void SetSpin(QSpinBox* spin, const std::string& text) {
   bool ok = false;
-  const qlonglong v = Text(text).toLongLong(&ok);
+  const qlonglong v = ShownText(text).toLongLong(&ok);
   if (!ok) return;
   spin->setValue(int(std::clamp<qlonglong>(v, spin->minimum(), spin->maximum())));
 }
@@ -45,7 +41,7 @@ inline void SetSpin(QSpinBox* spin, const std::string& text) {
 // and the name typed in upper case.
 template <class Form>
 void Setup(Form& ui, QDialog& dialog) {
-  for (const std::string& symbol : WaypointSymbols()) ui.cbWpSymbol->addItem(Text(symbol));
+  for (const std::string& symbol : WaypointSymbols()) ui.cbWpSymbol->addItem(ShownText(symbol));
   QLineEdit* name = ui.edwpnome;
   QObject::connect(name, &QLineEdit::textEdited, &dialog, [name](const QString& text) {
     const QString upper = UpperCase(text);
@@ -75,30 +71,30 @@ void Clear(Form& ui) {
 template <class Form>
 WaypointFields Read(const Form& ui, int coordFmt) {
   WaypointFields f;
-  f.Name = Bytes(ui.edwpnome->text());
+  f.Name = StoredText(ui.edwpnome);
   switch (coordFmt) {
     case kCoordDegMin:
-      f.Lat = {Bytes(ui.edwplatgg->text()), Bytes(ui.edwplatmmmm->text()), "",
-               Bytes(ui.edwplatc1->text())};
-      f.Lon = {Bytes(ui.edwplongg->text()), Bytes(ui.edwplonmmmm->text()), "",
-               Bytes(ui.edwplonc1->text())};
+      f.Lat = {TextBytes(ui.edwplatgg->text()), TextBytes(ui.edwplatmmmm->text()), "",
+               TextBytes(ui.edwplatc1->text())};
+      f.Lon = {TextBytes(ui.edwplongg->text()), TextBytes(ui.edwplonmmmm->text()), "",
+               TextBytes(ui.edwplonc1->text())};
       break;
     case kCoordDegMinSec:
-      f.Lat = {Bytes(ui.edwplatgg2->text()), Bytes(ui.edwplatmm->text()),
-               Bytes(ui.edwplatss->text()), Bytes(ui.edwplatc2->text())};
-      f.Lon = {Bytes(ui.edwplongg2->text()), Bytes(ui.edwplonmm->text()),
-               Bytes(ui.edwplonss->text()), Bytes(ui.edwplonc2->text())};
+      f.Lat = {TextBytes(ui.edwplatgg2->text()), TextBytes(ui.edwplatmm->text()),
+               TextBytes(ui.edwplatss->text()), TextBytes(ui.edwplatc2->text())};
+      f.Lon = {TextBytes(ui.edwplongg2->text()), TextBytes(ui.edwplonmm->text()),
+               TextBytes(ui.edwplonss->text()), TextBytes(ui.edwplonc2->text())};
       break;
     default:
-      f.Lat = {Bytes(ui.edwplat->text()), "", "", Bytes(ui.edwplatc->text())};
-      f.Lon = {Bytes(ui.edwplon->text()), "", "", Bytes(ui.edwplonc->text())};
+      f.Lat = {TextBytes(ui.edwplat->text()), "", "", TextBytes(ui.edwplatc->text())};
+      f.Lon = {TextBytes(ui.edwplon->text()), "", "", TextBytes(ui.edwplonc->text())};
       break;
   }
-  f.Alt = Bytes(ui.edwpaltezza->text());
-  f.Kind = Bytes(ui.cbWpSymbol->currentText());
+  f.Alt = TextBytes(ui.edwpaltezza->text());
+  f.Kind = TextBytes(ui.cbWpSymbol->currentText());
   f.Radius = std::to_string(ui.spWpRadius->value());
   f.Near = std::to_string(ui.spWpNear->value());
-  f.Comment = Bytes(ui.edwpnote->text());
+  f.Comment = StoredText(ui.edwpnote);
   return f;
 }
 
@@ -107,38 +103,38 @@ WaypointFields Read(const Form& ui, int coordFmt) {
 // near distance that is no whole number leaves its spin box as it was.
 template <class Form>
 void Write(Form& ui, int coordFmt, const WaypointFields& f) {
-  ui.edwpnome->setText(Text(f.Name));
+  SetStoredText(ui.edwpnome, f.Name);
   switch (coordFmt) {
     case kCoordDegMin:
-      ui.edwplatgg->setText(Text(f.Lat.Deg));
-      ui.edwplatmmmm->setText(Text(f.Lat.Min));
-      ui.edwplatc1->setText(Text(f.Lat.Hemi));
-      ui.edwplongg->setText(Text(f.Lon.Deg));
-      ui.edwplonmmmm->setText(Text(f.Lon.Min));
-      ui.edwplonc1->setText(Text(f.Lon.Hemi));
+      ui.edwplatgg->setText(ShownText(f.Lat.Deg));
+      ui.edwplatmmmm->setText(ShownText(f.Lat.Min));
+      ui.edwplatc1->setText(ShownText(f.Lat.Hemi));
+      ui.edwplongg->setText(ShownText(f.Lon.Deg));
+      ui.edwplonmmmm->setText(ShownText(f.Lon.Min));
+      ui.edwplonc1->setText(ShownText(f.Lon.Hemi));
       break;
     case kCoordDegMinSec:
-      ui.edwplatgg2->setText(Text(f.Lat.Deg));
-      ui.edwplatmm->setText(Text(f.Lat.Min));
-      ui.edwplatss->setText(Text(f.Lat.Sec));
-      ui.edwplatc2->setText(Text(f.Lat.Hemi));
-      ui.edwplongg2->setText(Text(f.Lon.Deg));
-      ui.edwplonmm->setText(Text(f.Lon.Min));
-      ui.edwplonss->setText(Text(f.Lon.Sec));
-      ui.edwplonc2->setText(Text(f.Lon.Hemi));
+      ui.edwplatgg2->setText(ShownText(f.Lat.Deg));
+      ui.edwplatmm->setText(ShownText(f.Lat.Min));
+      ui.edwplatss->setText(ShownText(f.Lat.Sec));
+      ui.edwplatc2->setText(ShownText(f.Lat.Hemi));
+      ui.edwplongg2->setText(ShownText(f.Lon.Deg));
+      ui.edwplonmm->setText(ShownText(f.Lon.Min));
+      ui.edwplonss->setText(ShownText(f.Lon.Sec));
+      ui.edwplonc2->setText(ShownText(f.Lon.Hemi));
       break;
     default:
-      ui.edwplat->setText(Text(f.Lat.Deg));
-      ui.edwplatc->setText(Text(f.Lat.Hemi));
-      ui.edwplon->setText(Text(f.Lon.Deg));
-      ui.edwplonc->setText(Text(f.Lon.Hemi));
+      ui.edwplat->setText(ShownText(f.Lat.Deg));
+      ui.edwplatc->setText(ShownText(f.Lat.Hemi));
+      ui.edwplon->setText(ShownText(f.Lon.Deg));
+      ui.edwplonc->setText(ShownText(f.Lon.Hemi));
       break;
   }
-  ui.edwpaltezza->setText(Text(f.Alt));
-  ui.cbWpSymbol->setCurrentIndex(std::max(0, ui.cbWpSymbol->findText(Text(f.Kind))));
+  ui.edwpaltezza->setText(ShownText(f.Alt));
+  ui.cbWpSymbol->setCurrentIndex(std::max(0, ui.cbWpSymbol->findText(ShownText(f.Kind))));
   SetSpin(ui.spWpRadius, f.Radius);
   SetSpin(ui.spWpNear, f.Near);
-  ui.edwpnote->setText(Text(f.Comment));
+  SetStoredText(ui.edwpnote, f.Comment);
 }
 
 // The coordinate panel of the format shown, the unit captions by the

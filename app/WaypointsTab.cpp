@@ -12,6 +12,7 @@
 #include "app/DialogService.h"
 #include "app/GridViewSync.h"
 #include "app/SharedState.h"
+#include "app/ShownText.h"
 #include "app/WaypointDialog.h"
 #include "app/WindowServices.h"
 #include "data/CompetitionIds.h"
@@ -33,9 +34,6 @@
 namespace sky::app {
 
 namespace {
-
-QString Text(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
-std::string Bytes(const QString& s) { return s.toUtf8().toStdString(); }
 
 // The window caption is this name, a blank and the waypoint file's name.
 constexpr const char* kApplicationName = "SkyBench";
@@ -98,7 +96,7 @@ WaypointsTab::~WaypointsTab() = default;
 
 QTableView* WaypointsTab::GridView() const { return ui_->grwp; }
 
-std::string WaypointsTab::TotalText() const { return Bytes(ui_->lbtotalwp->text()); }
+std::string WaypointsTab::TotalText() const { return TextBytes(ui_->lbtotalwp->text()); }
 
 void WaypointsTab::OnFormShow() {
   InitWaypointGrid(grid_);
@@ -118,14 +116,15 @@ void WaypointsTab::SetControlsEnabled(bool enabled) {
 // ---- The grid and its view --------------------------------------------------
 
 void WaypointsTab::ShowTotal() {
-  ui_->lbtotalwp->setText(Text("Waypoints: " + std::to_string(std::max(grid_.RowCount() - 1, 0))));
+  ui_->lbtotalwp->setText(
+      ShownText("Waypoints: " + std::to_string(std::max(grid_.RowCount() - 1, 0))));
 }
 
 void WaypointsTab::SizeColumns() { ui_->grwp->resizeColumnsToContents(); }
 
 void WaypointsTab::SetFileName(const std::string& name) {
   State().WaypointFileName = name;
-  window()->setWindowTitle(Text(std::string(kApplicationName) + " " + name));
+  window()->setWindowTitle(ShownText(std::string(kApplicationName) + " " + name));
 }
 
 void WaypointsTab::SelectRow(int row) { view_->SelectRow(row); }

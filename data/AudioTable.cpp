@@ -5,6 +5,7 @@
 
 #include "data/Errors.h"
 #include "data/NumberFormat.h"
+#include "data/ShownText.h"
 
 namespace sky {
 namespace {
@@ -77,9 +78,9 @@ long AudioValue(std::string_view text) {
   const auto [end, ec] = std::from_chars(first, last, value);
   if (first == last || ec == std::errc::invalid_argument || end != last ||
       (first != text.data() && *first == '-'))
-    throw ConversionError("'" + std::string(text) + "' is not a valid integer value");
+    throw ConversionError("'" + Excerpt(text) + "' is not a valid integer value");
   if (ec != std::errc() || value < kAudioValueMin || value > kAudioValueMax)
-    throw ConversionError("'" + std::string(text) + "' is not a value from -32768 to 65535");
+    throw ConversionError("'" + Excerpt(text) + "' is not a value from -32768 to 65535");
   return value;
 }
 
@@ -93,8 +94,8 @@ long AudioGridValue(const StringGrid& grid, int col, int row) {
   try {
     return AudioValue(grid.Cell(col, row));
   } catch (const ConversionError& e) {
-    throw ConversionError("Audio table, " + grid.Cell(aucol::kRate, row) + " m/s, " + kTitles[col] +
-                          ": " + e.what());
+    throw ConversionError("Audio table, " + Excerpt(grid.Cell(aucol::kRate, row)) + " m/s, " +
+                          kTitles[col] + ": " + e.what());
   }
 }
 

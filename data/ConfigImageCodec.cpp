@@ -11,6 +11,7 @@
 #include "data/Errors.h"
 #include "data/MemoryMap.h"
 #include "data/NumberFormat.h"
+#include "data/ShownText.h"
 
 namespace sky {
 namespace {
@@ -83,7 +84,7 @@ std::uint16_t PolarWord(const std::vector<std::string>& words, std::size_t k) {
   const auto [stop, ec] = std::from_chars(word.data(), end, value);
   if (word.empty() || word.front() == '+' || word.front() == '-' || ec != std::errc() ||
       stop != end || value > 0xFFFF)
-    throw ConversionError("'" + word + "' is not a valid integer value");
+    throw ConversionError("'" + Excerpt(word) + "' is not a valid integer value");
   return static_cast<std::uint16_t>(value);
 }
 

@@ -4,6 +4,7 @@
 
 #include "data/Errors.h"
 #include "data/NumberFormat.h"
+#include "data/ShownText.h"
 #include "data/TextHelpers.h"
 
 namespace sky {
@@ -61,7 +62,7 @@ int FirstInvalidPolarField(const PolarEntryTexts& texts) {
 
 long long PolarSpeedKmh(std::string_view text, int speedUnits) {
   const std::optional<long long> whole = WholeNumber(text);
-  if (!whole) throw ConversionError("\"" + std::string(text) + "\" is not a valid integer value");
+  if (!whole) throw ConversionError(Quoted(text) + " is not a valid integer value");
   if (speedUnits != kSpeedMph) return *whole;
   // 1.60934 = 160934 / 100000, so the product is exact in whole numbers and
   // a half is a true half.

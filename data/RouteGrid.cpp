@@ -3,6 +3,7 @@
 #include "data/CellNumbers.h"
 #include "data/Coordinates.h"
 #include "data/Errors.h"
+#include "data/ShownText.h"
 #include "data/TextHelpers.h"
 
 namespace sky {
@@ -29,9 +30,9 @@ bool HasRoutePoints(const StringGrid& grid) {
 
 std::string RoutePointProblem(const StringGrid& grid, int row, std::string_view what, int col,
                               std::string_view expected) {
-  return "Route point " + std::to_string(row) + " \"" +
-         TrimTrailingBlanks(grid.Cell(rtcol::kName, row)) + "\": the " + std::string(what) + " \"" +
-         grid.Cell(col, row) + "\" is not " + std::string(expected) + ".";
+  return "Route point " + std::to_string(row) + " " +
+         Quoted(TrimTrailingBlanks(grid.Cell(rtcol::kName, row))) + ": the " + std::string(what) +
+         " " + Quoted(grid.Cell(col, row)) + " is not " + std::string(expected) + ".";
 }
 
 std::string RoutePointPosition(const StringGrid& grid, int row, RoutePosition& position) {

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "data/Errors.h"
+#include "data/ShownText.h"
 
 namespace sky {
 
@@ -154,7 +155,7 @@ bool Convert(std::string_view text, double& value) {
 double ParseNumber(std::string_view text) {
   double value = 0.0;
   if (!Convert(text, value))
-    throw ConversionError("\"" + std::string(text) + "\" is not a valid floating point value");
+    throw ConversionError(Quoted(text) + " is not a valid floating point value");
   return value;
 }
 
@@ -171,7 +172,7 @@ double StrToFloatAnySep(std::string_view text) {
   }
   double value = 0.0;
   if (!Convert(t, value))
-    throw ConversionError("\"" + std::string(text) + "\" is not a valid floating point value");
+    throw ConversionError(Quoted(text) + " is not a valid floating point value");
   return value;
 }
 

@@ -7,6 +7,7 @@
 #include "data/CompetitionIds.h"
 #include "data/Coordinates.h"
 #include "data/NumberFormat.h"
+#include "data/ShownText.h"
 #include "data/TextHelpers.h"
 #include "data/WaypointGrid.h"
 
@@ -22,9 +23,9 @@ std::optional<double> Coordinate(std::string_view cell, int kind) {
 
 std::string RowProblem(const StringGrid& grid, int row, const std::string& what, int col,
                        const std::string& expected) {
-  return "Waypoint " + std::to_string(row) + " \"" +
-         TrimTrailingBlanks(grid.Cell(wpcol::kName, row)) + "\": the " + what + " \"" +
-         grid.Cell(col, row) + "\" is not " + expected + ".";
+  return "Waypoint " + std::to_string(row) + " " +
+         Quoted(TrimTrailingBlanks(grid.Cell(wpcol::kName, row))) + ": the " + what + " " +
+         Quoted(grid.Cell(col, row)) + " is not " + expected + ".";
 }
 
 std::string Decimal(long long value) { return std::to_string(value); }

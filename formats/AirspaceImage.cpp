@@ -10,6 +10,7 @@
 #include "data/Endian.h"
 #include "data/Errors.h"
 #include "data/MemoryStream.h"
+#include "data/ShownText.h"
 #include "data/SphereGeometry.h"
 
 namespace sky {
@@ -108,7 +109,7 @@ std::string EncodeAirspaceImage(const AirSpaceList& list, const AirSpaceSelectio
   for (const std::uint16_t entry : selection) {
     const TAirSpace& a = list.at(entry);
     if (a.Points.size() > kMaxAirspacePoints)
-      throw FileError("Air space " + a.Name + " has more than 65535 points.");
+      throw FileError("Air space " + Excerpt(a.Name) + " has more than 65535 points.");
     size += kAirspaceRecordSize + 16 * a.Points.size();
   }
   if (size > UINT32_MAX) throw FileError("The air spaces image would exceed 4 GB.");

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <optional>
 
+#include "data/ShownText.h"
 #include "data/TextHelpers.h"
 #include "formats/XlsReader.h"
 
@@ -37,8 +38,8 @@ std::optional<long> TableValue(const XlsCell& cell) {
 }
 
 std::string BadCell(const XlsSheet& sheet, const XlsCell& cell, const std::string& wanted) {
-  return "Cell " + XlsCellName(cell.row, cell.col) + " of the sheet \"" + sheet.name + "\" holds " +
-         XlsCellShown(cell) + ", which is no " + wanted + "." + kUnchanged;
+  return "Cell " + XlsCellName(cell.row, cell.col) + " of the sheet " + Quoted(sheet.name) +
+         " holds " + XlsCellShown(cell) + ", which is no " + wanted + "." + kUnchanged;
 }
 
 }  // namespace
@@ -69,8 +70,8 @@ std::string CheckAudioWorkbook(const XlsWorkbook& book, AudioSheetValues& values
     }
   }
   if (!any)
-    return "The sheet \"" + sheet.name +
-           "\" holds no audio table: no row has a climb rate in column A and a value in "
+    return "The sheet " + Quoted(sheet.name) +
+           " holds no audio table: no row has a climb rate in column A and a value in "
            "columns B to D." +
            kUnchanged;
   values = std::move(found);

@@ -4,6 +4,7 @@
 
 #include "data/Coordinates.h"
 #include "data/Errors.h"
+#include "data/ShownText.h"
 #include "data/TextHelpers.h"
 #include "formats/WaypointRows.h"
 
@@ -48,14 +49,13 @@ void ReadCoordinate(std::string_view word, int kind, std::string_view what, std:
                                        : hemisphere == "E" || hemisphere == "W";
   if (!valid)
     RefuseLine(what, line,
-               std::string("the ") + axis + "'s hemisphere \"" + hemisphere + "\" is not " +
+               std::string("the ") + axis + "'s hemisphere " + Quoted(hemisphere) + " is not " +
                    (kind == kLatitude ? "N or S" : "E or W"));
   try {
     magnitude = StrToFloatAnySep(KeepNumberChars(word.substr(0, sign)));
     CoordinateCell(kind, magnitude);  // the range check
   } catch (const ConversionError& e) {
-    RefuseLine(what, line,
-               std::string("the ") + axis + " \"" + std::string(word) + "\": " + e.what());
+    RefuseLine(what, line, std::string("the ") + axis + " " + Quoted(word) + ": " + e.what());
   }
 }
 
@@ -107,8 +107,7 @@ CompeGpsPoint ParseCompeGpsPoint(std::string_view text, std::string_view what, s
   try {
     point.altitude = AltitudeFromField(altitude);
   } catch (const ConversionError& e) {
-    RefuseLine(what, line,
-               std::string("the altitude \"") + std::string(altitude) + "\": " + e.what());
+    RefuseLine(what, line, "the altitude " + Quoted(altitude) + ": " + e.what());
   }
   point.comment = std::string(words.RestAfterSeparator());
   return point;

@@ -3,6 +3,7 @@
 #include "data/Coordinates.h"
 #include "data/Errors.h"
 #include "data/FileIO.h"
+#include "data/ShownText.h"
 #include "data/TextHelpers.h"
 
 namespace sky {
@@ -41,8 +42,8 @@ void ReadCoordinate(std::string_view line, std::size_t line_number, int kind,
   hemisphere = std::string(Columns(line, hemisphere_col, hemisphere_col));
   if (latitude ? hemisphere != "N" && hemisphere != "S" : hemisphere != "E" && hemisphere != "W")
     RefuseLine(kWhat, line_number,
-               "column " + std::to_string(hemisphere_col) + " holds \"" + hemisphere +
-                   "\", not the " + what + "'s hemisphere (" + (latitude ? "N or S" : "E or W") +
+               "column " + std::to_string(hemisphere_col) + " holds " + Quoted(hemisphere) +
+                   ", not the " + what + "'s hemisphere (" + (latitude ? "N or S" : "E or W") +
                    ")");
   const std::string_view deg_text = Columns(line, deg_first, deg_last);
   const std::string_view min_text = Columns(line, min_first, min_first + 1);
@@ -51,13 +52,14 @@ void ReadCoordinate(std::string_view line, std::size_t line_number, int kind,
   int min = 0;
   if (!ReadWhole(deg_text, deg) || !ReadWhole(min_text, min) || min >= 60 || !IsNumeric(sec_text))
     RefuseLine(kWhat, line_number,
-               "the " + what + " \"" + std::string(deg_text) + " " + std::string(min_text) + " " +
-                   std::string(sec_text) + "\" is not degrees, minutes and seconds");
+               "the " + what + " " +
+                   Quoted(std::string(deg_text) + " " + std::string(min_text) + " " +
+                          std::string(sec_text)) +
+                   " is not degrees, minutes and seconds");
   const double sec = ParseNumber(sec_text);
   if (!(sec >= 0.0 && sec <= 60.0))
-    RefuseLine(
-        kWhat, line_number,
-        "the " + what + "'s seconds \"" + std::string(sec_text) + "\" are not between 0 and 60");
+    RefuseLine(kWhat, line_number,
+               "the " + what + "'s seconds " + Quoted(sec_text) + " are not between 0 and 60");
   try {
     cell = CoordinateCell(kind, deg + min / 60.0 + sec / 3600.0);
   } catch (const ConversionError& e) {
@@ -79,7 +81,7 @@ WaypointRow ParseWaypointLine(std::string_view line, std::size_t line_number) {
     cells.Alt = AltitudeFromField(altitude);
   } catch (const ConversionError& e) {
     RefuseLine(kWhat, line_number,
-               "the altitude \"" + std::string(altitude) + "\" in columns 42-47: " + e.what());
+               "the altitude " + Quoted(altitude) + " in columns 42-47: " + e.what());
   }
   cells.Comment = line.size() > 49 ? std::string(line.substr(49)) : std::string();
   cells.Kind = kDefaultWaypointKind;

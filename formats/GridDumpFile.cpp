@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "data/Errors.h"
+#include "data/ShownText.h"
 #include "data/TextHelpers.h"
 #include "formats/WaypointRows.h"
 
@@ -32,14 +33,14 @@ GridDump ReadGridDumpCounts(std::string_view bytes, std::string_view what, long 
   if (dump.lines.size() < 2) throw FileError(std::string(what) + ": the file has no count lines");
   dump.cols = ReadCount(dump.lines[0]);
   if (dump.cols < 0)
-    RefuseLine(what, 1, "the column count \"" + std::string(dump.lines[0]) + "\" is not a number");
+    RefuseLine(what, 1, "the column count " + Quoted(dump.lines[0]) + " is not a number");
   if (dump.cols != columns)
     RefuseLine(what, 1,
                "the file holds " + std::to_string(dump.cols) + " columns; a " +
                    std::string(listName) + " has " + std::to_string(columns));
   dump.rows = ReadCount(dump.lines[1]);
   if (dump.rows < 0)
-    RefuseLine(what, 2, "the row count \"" + std::string(dump.lines[1]) + "\" is not a number");
+    RefuseLine(what, 2, "the row count " + Quoted(dump.lines[1]) + " is not a number");
   return dump;
 }
 

@@ -1,5 +1,7 @@
 #include "formats/PackageArchive.h"
 
+#include "data/ShownText.h"
+
 #include <zip.h>
 
 #include <set>
@@ -129,13 +131,7 @@ struct ZipError {
 
 }  // namespace
 
-std::string PrintableEntryName(std::string_view name) {
-  std::string shown;
-  for (const char c : name.substr(0, 80))
-    shown += (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) ? '?' : c;
-  if (name.size() > 80) shown += "...";
-  return shown;
-}
+std::string PrintableEntryName(std::string_view name) { return Excerpt(name, 80); }
 
 PackageContents ReadPackageArchive(const std::string& path) {
   if (!FileExists(path)) throw FileError("Cannot read file \"" + path + "\": not a file");

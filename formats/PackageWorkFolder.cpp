@@ -6,6 +6,7 @@
 
 #include "data/Errors.h"
 #include "data/FileIO.h"
+#include "data/ShownText.h"
 
 namespace sky {
 namespace {
@@ -39,7 +40,7 @@ PackageWorkFolder::~PackageWorkFolder() {
 
 std::string PackageWorkFolder::FileOf(const std::string& name) const {
   if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
-    throw FileError("\"" + name + "\" is no file name of the work folder");
+    throw FileError(Quoted(name) + " is no file name of the work folder");
   return path_ + "/" + name;
 }
 

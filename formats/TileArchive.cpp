@@ -5,6 +5,7 @@
 
 #include "data/Errors.h"
 #include "data/FileIO.h"
+#include "data/ShownText.h"
 #include "formats/SrtmTile.h"
 
 namespace sky {
@@ -90,7 +91,7 @@ std::string Extract(zip_t* za, const std::string& what, const std::string& tileN
 }
 
 void CheckTileName(const std::string& tileName) {
-  if (!IsTileName(tileName)) throw FileError("\"" + tileName + "\" is not a raster map name.");
+  if (!IsTileName(tileName)) throw FileError(Quoted(tileName) + " is not a raster map name.");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "data/Errors.h"
 #include "data/GridOperations.h"
 #include "data/NumberFormat.h"
+#include "data/ShownText.h"
 #include "data/TextHelpers.h"
 
 namespace sky {
@@ -79,7 +80,7 @@ std::string AltitudeFromField(std::string_view field) {
   if (rest > 0.5 || (rest == 0.5 && std::fmod(whole, 2.0) != 0.0)) whole += 1.0;
   if (negative) whole = -whole;
   if (!(whole >= kMinFileAltitude && whole <= kMaxFileAltitude))
-    throw ConversionError("the altitude \"" + trimmed + "\" is out of range");
+    throw ConversionError("the altitude " + Quoted(trimmed) + " is out of range");
   return std::to_string(static_cast<long>(whole));
 }
 
@@ -99,8 +100,8 @@ void CheckListNotEmpty(const StringGrid& grid) {
 namespace {
 
 [[noreturn]] void RefuseRow(const StringGrid& grid, int row, const std::string& reason) {
-  throw FileError("Waypoint " + std::to_string(row) + " (\"" + grid.Cell(wpcol::kName, row) +
-                  "\"): " + reason);
+  throw FileError("Waypoint " + std::to_string(row) + " (" + Quoted(grid.Cell(wpcol::kName, row)) +
+                  "): " + reason);
 }
 
 double CheckedMagnitude(const StringGrid& grid, int row, int col, int kind) {
@@ -109,9 +110,9 @@ double CheckedMagnitude(const StringGrid& grid, int row, int col, int kind) {
   double value = 0.0;
   switch (ReadCoordinateCell(cell, kind, value)) {
     case CoordinateCellState::kNotANumber:
-      RefuseRow(grid, row, std::string("the ") + what + " \"" + cell + "\" is not a number");
+      RefuseRow(grid, row, std::string("the ") + what + " " + Quoted(cell) + " is not a number");
     case CoordinateCellState::kOutOfRange:
-      RefuseRow(grid, row, std::string("the ") + what + " \"" + cell + "\" is out of range");
+      RefuseRow(grid, row, std::string("the ") + what + " " + Quoted(cell) + " is out of range");
     case CoordinateCellState::kValid:
       break;
   }
@@ -133,12 +134,13 @@ CheckedWaypoint CheckWaypointRow(const StringGrid& grid, int row) {
   w.latHemisphere = grid.Cell(wpcol::kLatHemisphere, row);
   w.lonHemisphere = grid.Cell(wpcol::kLonHemisphere, row);
   if (w.latHemisphere != "N" && w.latHemisphere != "S")
-    RefuseRow(grid, row, "the latitude's hemisphere \"" + w.latHemisphere + "\" is not N or S");
+    RefuseRow(grid, row, "the latitude's hemisphere " + Quoted(w.latHemisphere) + " is not N or S");
   if (w.lonHemisphere != "E" && w.lonHemisphere != "W")
-    RefuseRow(grid, row, "the longitude's hemisphere \"" + w.lonHemisphere + "\" is not E or W");
+    RefuseRow(grid, row,
+              "the longitude's hemisphere " + Quoted(w.lonHemisphere) + " is not E or W");
   w.altitude = TrimBlanks(grid.Cell(wpcol::kAlt, row));
   if (!IsFileWholeNumber(w.altitude))
-    RefuseRow(grid, row, "the altitude \"" + w.altitude + "\" is not a whole number of metres");
+    RefuseRow(grid, row, "the altitude " + Quoted(w.altitude) + " is not a whole number of metres");
   return w;
 }
 

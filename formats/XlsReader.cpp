@@ -7,6 +7,7 @@
 
 #include "data/Errors.h"
 #include "data/FileIO.h"
+#include "data/ShownText.h"
 #include "formats/XlsCodePage.h"
 #include "formats/XlsOle2.h"
 
@@ -323,11 +324,11 @@ class WorkbookParser {
 
   void ReadCells(const BoundSheet& where, std::vector<XlsCell>& cells) {
     if (where.offset >= stream_.size())
-      Damaged("the sheet \"" + where.name + "\" lies beyond the end of the workbook");
+      Damaged("the sheet " + Quoted(where.name) + " lies beyond the end of the workbook");
     Records records(stream_, where.offset);
     Record r;
     if (!records.Next(r) || !IsBof(r.code) || r.body.size() < 4 || U16(r.body, 2) != kWorksheetType)
-      Damaged("the sheet \"" + where.name + "\" is not where the workbook says");
+      Damaged("the sheet " + Quoted(where.name) + " is not where the workbook says");
     int depth = 0;  // substreams embedded in the sheet (charts)
     while (records.Next(r)) {
       if (IsBof(r.code)) {

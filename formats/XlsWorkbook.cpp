@@ -1,6 +1,7 @@
 #include "formats/XlsWorkbook.h"
 
 #include "data/NumberFormat.h"
+#include "data/ShownText.h"
 
 namespace sky {
 
@@ -18,7 +19,7 @@ std::string XlsCellShown(const XlsCell& cell) {
     case XlsCell::Kind::Number:
       return FormatGeneral(cell.number);
     case XlsCell::Kind::Text:
-      return "\"" + cell.text + "\"";
+      return Quoted(cell.text);
     case XlsCell::Kind::Boolean:
       return cell.code ? "TRUE" : "FALSE";
     case XlsCell::Kind::Error:

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "data/Errors.h"
+#include "data/ShownText.h"
 #include "protocol/HexText.h"
 #include "protocol/Sentence.h"
 
@@ -28,7 +29,7 @@ int ParseInteger(const std::string& text) {
   if (first != last && *first == '+') ++first;
   const auto [end, ec] = std::from_chars(first, last, value);
   if (first == last || ec != std::errc() || end != last)
-    throw ConversionError("'" + text + "' is not a valid integer value");
+    throw ConversionError("'" + Excerpt(text) + "' is not a valid integer value");
   return value;
 }
 

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "data/Errors.h"
+#include "data/ShownText.h"
 
 namespace sky {
 namespace {
@@ -43,7 +44,7 @@ std::uint8_t HexByte(const std::string& pair) {
     const int lo = DigitValue(pair[1], false);
     if (hi >= 0 && lo >= 0) return static_cast<std::uint8_t>(hi * 16 + lo);
   }
-  throw ConversionError(pair + " is not a Hexformatstring");
+  throw ConversionError(Excerpt(pair) + " is not a Hexformatstring");
 }
 
 void HexToStream(const std::string& text, MemoryStream& stream) {

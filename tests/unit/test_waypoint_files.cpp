@@ -739,6 +739,44 @@ TEST(WaypointFiles, RefusedFilesLeaveTheListAsItWas) {
   }
 }
 
+// A refusal quotes a few dozen characters of a field, however long it is.
+TEST(WaypointFiles, RefusalsQuoteABoundedExcerptOfAHugeField) {
+  const std::string cg = "G  WGS 84\nU  1\n";
+  const std::string huge(1'000'000, '4');
+  const std::string shown = "\"" + std::string(40, '4') + "...\"";
+  struct Case {
+    const char* what;
+    std::function<ParsedWaypoints(std::string_view)> parse;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {"CompeGPS latitude", ParseCompeGpsWpt,
+       cg + "W  BAD A 4" + huge + "\xBAN 2.0\xBA" + "E d t 5 c\n"},
+      {"CompeGPS hemisphere", ParseCompeGpsWpt,
+       cg + "W  BAD A 4.0\xBA" + huge + " 2.0\xBA" + "E d t 5 c\n"},
+      {"CompeGPS altitude", ParseCompeGpsWpt,
+       cg + "W  BAD A 1.0\xBAN 2.0\xBA" + "E d t 4" + huge + " c\n"},
+      {"Kestrix column count", ParseWaypointFile, "x" + huge + "\n2\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    try {
+      c.parse(c.text);
+      ADD_FAILURE() << "parsed";
+    } catch (const FileError& e) {
+      const std::string message = e.what();
+      EXPECT_LT(message.size(), 200u) << message.substr(0, 300);
+      EXPECT_NE(message.find("line "), std::string::npos) << message.substr(0, 300);
+    }
+  }
+  try {
+    ParseCompeGpsWpt(cg + "W  BAD A " + huge + "x\xBAN 2.0\xBA" + "E d t 5 c\n");
+    ADD_FAILURE() << "parsed";
+  } catch (const FileError& e) {
+    EXPECT_NE(std::string(e.what()).find(shown), std::string::npos) << e.what();
+  }
+}
+
 TEST(WaypointFiles, ExtraEmptyLinesAfterAnOwnFileAreAccepted) {
   const std::vector<Wp> wps = Numbered(2, "E");
   StringGrid grid;

@@ -13,37 +13,14 @@
 #include "app/AppSettings.h"
 #include "app/DialogService.h"
 #include "app/MainWindow.h"
+#include "support/WhenModal.h"
 #include "support/WindowSandbox.h"
 
 using sky::app::FileDialogRequest;
 using sky::app::QtDialogService;
 using sky::test::WindowSandbox;
 
-namespace {
-
-// Waits (polling every 10 ms, at most 5 s) for a modal dialog of type W and
-// acts on it once.
-template <class W>
-void WhenModal(std::function<void(W*)> act) {
-  auto* timer = new QTimer;
-  auto* started = new QElapsedTimer;
-  started->start();
-  QObject::connect(timer, &QTimer::timeout, [timer, started, act] {
-    if (auto* w = qobject_cast<W*>(QApplication::activeModalWidget())) {
-      timer->stop();
-      act(w);
-    } else if (started->elapsed() < 5000) {
-      return;
-    } else {
-      timer->stop();
-    }
-    timer->deleteLater();
-    delete started;
-  });
-  timer->start(10);
-}
-
-}  // namespace
+using sky::test::WhenModal;
 
 class RealDialogsTest : public QObject {
   Q_OBJECT
