@@ -119,6 +119,17 @@ void LoadWaypoints(TSMain& w, MessageBoxDialogs& dialogs, const std::string& pat
   w.Waypoints()->findChild<QPushButton*>("pnWpLoad")->click();
 }
 
+// The main window with the real message boxes, on the Waypoints tab.
+struct MessageBoxWindow {
+  MessageBoxWindow() {
+    w.show();
+    w.ShowTab(TabIndex::Waypoints);
+  }
+  WindowSandbox box;
+  MessageBoxDialogs dialogs;
+  TSMain w{&dialogs};
+};
+
 }  // namespace
 
 class OutsideTextTest : public QObject {
@@ -158,11 +169,10 @@ void OutsideTextTest::latin1AirspaceNamesShownAsTheyReadAndStoredAsTheyCame() {
 }
 
 void OutsideTextTest::refusalQuotingTheDegreeByteShowsIt() {
-  WindowSandbox box;
-  MessageBoxDialogs dialogs;
-  TSMain w(&dialogs);
-  w.show();
-  w.ShowTab(TabIndex::Waypoints);
+  MessageBoxWindow window;
+  WindowSandbox& box = window.box;
+  MessageBoxDialogs& dialogs = window.dialogs;
+  TSMain& w = window.w;
   const std::string path = Write(box, "over90.wpt",
                                  kCompeGpsHead +
                                      "W  BAD A 90.5\xBAN 2.0\xBA"
@@ -175,11 +185,10 @@ void OutsideTextTest::refusalQuotingTheDegreeByteShowsIt() {
 }
 
 void OutsideTextTest::hugeFieldRefusedAtOnceWithAShortMessage() {
-  WindowSandbox box;
-  MessageBoxDialogs dialogs;
-  TSMain w(&dialogs);
-  w.show();
-  w.ShowTab(TabIndex::Waypoints);
+  MessageBoxWindow window;
+  WindowSandbox& box = window.box;
+  MessageBoxDialogs& dialogs = window.dialogs;
+  TSMain& w = window.w;
   const std::string kept = Write(box, "kept.wpt",
                                  kCompeGpsHead +
                                      "W  KEEP A 45.5\xBAN 7.25\xBA"

@@ -12,6 +12,7 @@
 
 #include "app/DialogService.h"
 #include "app/SlotDialog.h"
+#include "support/WhenModal.h"
 #include "support/WindowSandbox.h"
 
 using sky::app::SlotDialog;
@@ -50,25 +51,8 @@ struct Family {
   std::unique_ptr<SlotDialog> dialog;
 };
 
-// Waits (polling every 10 ms, at most 5 s) for a modal widget and acts on it once.
-void WhenModal(std::function<void(QWidget*)> act) {
-  auto* timer = new QTimer;
-  auto* started = new QElapsedTimer;
-  started->start();
-  QObject::connect(timer, &QTimer::timeout, [timer, started, act] {
-    if (QWidget* w = QApplication::activeModalWidget()) {
-      timer->stop();
-      act(w);
-    } else if (started->elapsed() < 5000) {
-      return;
-    } else {
-      timer->stop();
-    }
-    timer->deleteLater();
-    delete started;
-  });
-  timer->start(10);
-}
+// Waits for a modal widget and acts on it once.
+void WhenModal(std::function<void(QWidget*)> act) { sky::test::WhenModal<QWidget>(std::move(act)); }
 
 }  // namespace
 
