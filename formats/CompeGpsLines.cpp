@@ -83,6 +83,24 @@ void SplitHead(std::string_view body, CompeGpsNaming naming, std::string_view wh
   rest = body.substr(latitude);
 }
 
+// A name as one word of a point line: each blank becomes "_", and so does
+// each degree sign (the byte 0xBA, or the UTF-8 "\xC2\xBA" as one
+// character), since readers find the latitude by the first degree sign.
+std::string PointLineName(std::string_view name) {
+  std::string out;
+  out.reserve(name.size());
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const char c = name[i];
+    if (c == '\xC2' && i + 1 < name.size() && name[i + 1] == kCompeGpsDegreeSign) {
+      out += '_';
+      ++i;
+    } else {
+      out += c == ' ' || c == kCompeGpsDegreeSign ? '_' : c;
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 bool HasCompeGpsTag(std::string_view text, char tag) {
@@ -115,14 +133,13 @@ CompeGpsPoint ParseCompeGpsPoint(std::string_view text, std::string_view what, s
 
 std::string CompeGpsPointLine(const StringGrid& grid, int row) {
   const CheckedWaypoint w = CheckWaypointRow(grid, row);
-  std::string name = OnOneLine(TrimBlanks(grid.Cell(wpcol::kName, row)));
+  const std::string name = OnOneLine(TrimBlanks(grid.Cell(wpcol::kName, row)));
   if (name.empty())
     throw FileError("Waypoint " + std::to_string(row) +
                     " has no name; a CompeGPS file needs one for every waypoint");
-  std::replace(name.begin(), name.end(), ' ', '_');
-  return "W  " + name + " A " + NumberText(grid.Cell(wpcol::kLat, row)) + kCompeGpsDegreeSign +
-         w.latHemisphere + " " + NumberText(grid.Cell(wpcol::kLon, row)) + kCompeGpsDegreeSign +
-         w.lonHemisphere + " 01-MAR-00 00:00:00 " + w.altitude + ".000000 " +
+  return "W  " + PointLineName(name) + " A " + NumberText(grid.Cell(wpcol::kLat, row)) +
+         kCompeGpsDegreeSign + w.latHemisphere + " " + NumberText(grid.Cell(wpcol::kLon, row)) +
+         kCompeGpsDegreeSign + w.lonHemisphere + " 01-MAR-00 00:00:00 " + w.altitude + ".000000 " +
          OnOneLine(grid.Cell(wpcol::kComment, row)) + "\n";
 }
 

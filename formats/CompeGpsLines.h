@@ -59,7 +59,9 @@ void CheckCompeGpsUnits(std::string_view text, std::string_view what, std::size_
 //   "W  " name " A " lat \xBA letter " " lon \xBA letter " 01-MAR-00 00:00:00 "
 //   altitude ".000000 " comment
 // The name is written without the blanks around it and with "_" for each
-// blank inside (it is one word of the line); coordinates and altitude as the
+// blank inside (it is one word of the line) and for each degree sign in it
+// (the byte 0xBA, or "\xC2\xBA" in UTF-8), which would otherwise be taken
+// for the latitude's; coordinates and altitude as the
 // cells hold them; line breaks inside cells become blanks. Throws FileError
 // for a row that is not a valid waypoint (CheckWaypointRow) or has no name.
 std::string CompeGpsPointLine(const StringGrid& grid, int row);

@@ -23,7 +23,8 @@ std::string RouteName(std::string_view text) {
   if (first == std::string_view::npos) return {};
   std::string_view field = text.substr(first + 1);
   field = field.substr(0, field.find(','));
-  return TrimTrailingBlanks(TrimBlanks(field).substr(0, kRouteNameSize));
+  // Trailing blanks are part of the name ("TASK " stays "TASK ").
+  return TrimLeadingCR(TrimLeadingBlanks(field)).substr(0, kRouteNameSize);
 }
 
 RouteCells PointCells(std::string_view text, std::size_t line) {

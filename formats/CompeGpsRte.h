@@ -33,8 +33,8 @@ struct ParsedRoute {
 // apart by their first character, or their first two when the first is a
 // blank:
 // - "R": the route name, the second comma-separated field (to the end of the
-//   line when no third follows) cut to 16 characters, without blanks around
-//   it;
+//   line when no third follows) without its leading blanks and carriage
+//   returns, cut to 16 characters; trailing blanks stay, as in .kxr files;
 // - "W": a point (CompeGpsNaming::BeforeCoordinates): the name cut to 6
 //   characters without trailing blanks, the coordinates in general number format ("45.5") with
 //   their letters, the signed altitude and the comment; the other cells empty;

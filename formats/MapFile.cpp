@@ -12,6 +12,7 @@
 
 #include "data/Errors.h"
 #include "data/FileIO.h"
+#include "formats/MapWindow.h"
 
 namespace sky {
 namespace {
@@ -96,6 +97,9 @@ MapFileHeader ParseMapFileHeader(std::string_view header, std::uint64_t fileSize
       NotAMapFile(name, "its bounds are no coordinates.");
     h.Bounds[kFileOrder[i]] = v;
   }
+  // Reversed bounds are refused, as creating such a map is.
+  if (h.Bounds[kNorth] < h.Bounds[kSouth] || h.Bounds[kWest] > h.Bounds[kEast])
+    NotAMapFile(name, "its bounds are reversed. " + BoundsProblemText(BoundsProblem::NotAWindow));
   return h;
 }
 

@@ -24,7 +24,8 @@ struct MapFileHeader {
 // Checks the 20 header bytes of a file of fileSize bytes before anything else
 // is read: rows and columns not 0, the file exactly 20 + rows x columns x 2
 // bytes, the bounds numbers within -90 .. 90 (latitudes) and -180 .. 180
-// (longitudes). Throws FileError naming `name` and what is wrong.
+// (longitudes), north not south of south and west not east of east. Throws
+// FileError naming `name` and what is wrong.
 MapFileHeader ParseMapFileHeader(std::string_view header, std::uint64_t fileSize,
                                  const std::string& name);
 

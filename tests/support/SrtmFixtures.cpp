@@ -8,14 +8,30 @@
 namespace sky::test {
 
 std::string TileFileBytes(const TileSamples& samples) {
+  return TileFileBytes(samples, [](std::size_t, std::size_t) { return false; });
+}
+
+std::string TileFileBytes(const TileSamples& samples, const TileVoids& isVoid) {
   std::string bytes;
   bytes.reserve(kTileFileBytes);
   for (std::size_t r = 0; r < kTileSide; ++r)
     for (std::size_t c = 0; c < kTileSide; ++c) {
+      if (isVoid(r, c)) {
+        bytes += '\x80';
+        bytes += '\x00';
+        continue;
+      }
       const auto v = static_cast<std::uint16_t>(samples(r, c));
       bytes += static_cast<char>(v >> 8);
       bytes += static_cast<char>(v & 0xFF);
     }
+  return bytes;
+}
+
+std::string VoidTileBytes() {
+  std::string bytes;
+  bytes.reserve(kTileFileBytes);
+  for (std::size_t i = 0; i < kTileSide * kTileSide; ++i) bytes += std::string("\x80\x00", 2);
   return bytes;
 }
 

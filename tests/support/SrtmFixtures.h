@@ -14,8 +14,16 @@ inline constexpr std::size_t kTileFileBytes = kTileSide * kTileSide * 2;
 // A sample as a function of its row and column in the tile.
 using TileSamples = std::function<std::int16_t(std::size_t row, std::size_t column)>;
 
+// Whether a sample is a void, by its row and column in the tile.
+using TileVoids = std::function<bool(std::size_t row, std::size_t column)>;
+
 // The bytes of a tile file.
 std::string TileFileBytes(const TileSamples& samples);
+// The same with voids where isVoid says: written as the bytes 0x80 0x00 of
+// the published format, not through any constant of the program.
+std::string TileFileBytes(const TileSamples& samples, const TileVoids& isVoid);
+// A tile of voids alone.
+std::string VoidTileBytes();
 
 // A sample that tells where it lies: which of the neighbouring tiles (by the
 // tile's south-west corner) and where in it. Neighbouring tiles, rows and

@@ -137,8 +137,9 @@ TEST(ElevationPalette, EdgeCases) {
 TEST(TerrainImage, OnePixelPerSampleRedGreenBlueInPaddedRows) {
   // Five columns: 15 bytes of pixels, a row of 16 bytes.
   TSIArray grid(3, 5);
-  const std::int16_t samples[3][5] = {
-      {0, 100, 200, 300, 400}, {500, 600, 700, 800, 900}, {kVoidElevation, -9999, 50, 850, 32767}};
+  const std::int16_t samples[3][5] = {{0, 100, 200, 300, 400},
+                                      {500, 600, 700, 800, 900},
+                                      {-32768, -9999, 50, 850, 32767}};  // -32768: a void
   for (std::size_t r = 0; r < 3; ++r)
     for (std::size_t c = 0; c < 5; ++c) grid(r, c) = samples[r][c];
   std::int32_t min = 0, max = 0;

@@ -168,17 +168,20 @@ TEST_F(HgtMosaicTest, VoidsTakeTheSampleReadBeforeThemAcrossTiles) {
   const std::string folder = Folder("voids");
   const auto write = [&](const char* name, int leadingVoids, std::int16_t value,
                          std::int16_t last) {
-    WriteFileAtomic(folder + name, test::TileFileBytes([=](std::size_t r, std::size_t c) {
-                      if (r == 0 && static_cast<int>(c) < leadingVoids) return kVoidElevation;
-                      if (r == 1200 && c == 1200) return last;
-                      if (r == 600 && c == 600) return kVoidElevation;
-                      return static_cast<std::int16_t>(value + (r + c) % 50);
-                    }));
+    // Voids as the bytes 0x80 0x00 of the file.
+    WriteFileAtomic(folder + name, test::TileFileBytes(
+                                       [=](std::size_t r, std::size_t c) {
+                                         if (r == 1200 && c == 1200) return last;
+                                         return static_cast<std::int16_t>(value + (r + c) % 50);
+                                       },
+                                       [=](std::size_t r, std::size_t c) {
+                                         return (r == 0 && static_cast<int>(c) < leadingVoids) ||
+                                                (r == 600 && c == 600);
+                                       }));
   };
   write("N46E008.hgt", 3, 100, 111);
   write("N46E009.hgt", 4, 200, 222);
-  WriteFileAtomic(folder + "N45E008.hgt",
-                  test::TileFileBytes([](std::size_t, std::size_t) { return kVoidElevation; }));
+  WriteFileAtomic(folder + "N45E008.hgt", test::VoidTileBytes());
   write("N45E009.hgt", 2, 400, 444);
 
   // The four tiles whole: 2401 x 2401 samples.

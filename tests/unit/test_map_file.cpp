@@ -196,6 +196,61 @@ TEST(MapFile, DamagedFilesAreRefusedBeforeAnythingIsMade) {
   EXPECT_EQ(grid, TSIArray(2, 3, 0));
 }
 
+TEST(MapFile, ReversedBoundsAreRefusedWithTheMessageOfCreation) {
+  test::TempDir dir;
+  const std::string samples(2 * 2 * 3, '\0');
+  const std::string reason =
+      "its bounds are reversed. The north bound must lie north of the south bound and the east "
+      "bound east of the west bound.";
+  // north, west, south, east
+  const struct {
+    const char* what;
+    float n, w, s, e;
+    bool refused;
+  } cases[] = {
+      {"north south of south", 45.0f, 8.25f, 45.5f, 9.75f, true},
+      {"west east of east", 45.5f, 9.75f, 45.0f, 8.25f, true},
+      {"both", 45.0f, 9.75f, 45.5f, 8.25f, true},
+      {"south of the equator, north below south", -34.0f, 151.1f, -33.5f, 151.3f, true},
+      {"across the antimeridian west to east", 1.0f, 179.5f, 0.5f, -179.5f, true},
+      {"a hair apart", 45.0f, 8.25f, std::nextafter(45.0f, 46.0f), 9.75f, true},
+      {"in order", 45.5f, 8.25f, 45.0f, 9.75f, false},
+      {"in order west of Greenwich", -33.5f, -151.3f, -34.0f, -151.1f, false},
+  };
+  const TSIArray before(1, 2, 55);
+  const MapBounds kept = {1, 2, 3, 4};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string bytes = Header(c.n, c.w, c.s, c.e, 2, 3) + samples;
+    const std::string path = dir.Path() + "/reversed.kxm";
+    WriteFileAtomic(path, bytes);
+    TSIArray grid = before;
+    MapBounds bounds = kept;
+    if (!c.refused) {
+      LoadMapFile(grid, bounds, path);
+      EXPECT_EQ(bounds, (MapBounds{c.n, c.s, c.e, c.w}));
+      EXPECT_EQ(grid, TSIArray(2, 3, 0));
+      continue;
+    }
+    try {
+      LoadMapFile(grid, bounds, path);
+      ADD_FAILURE() << "read";
+    } catch (const FileError& e) {
+      EXPECT_EQ(std::string(e.what()), "\"" + path + "\" is not a map file: " + reason);
+    }
+    EXPECT_EQ(grid, before);
+    EXPECT_EQ(bounds, kept);
+    try {
+      DecodeMapFile(bytes, "map", grid, bounds);
+      ADD_FAILURE() << "decoded";
+    } catch (const FileError& e) {
+      EXPECT_EQ(std::string(e.what()), "map is not a map file: " + reason);
+    }
+    EXPECT_EQ(grid, before);
+    EXPECT_EQ(bounds, kept);
+  }
+}
+
 TEST(MapFile, NoMapIsSavedAndAFailedSaveKeepsTheFile) {
   test::TempDir dir;
   const std::string path = dir.Path() + "/map.kxm";

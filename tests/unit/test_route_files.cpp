@@ -212,7 +212,8 @@ TEST(CompeGpsRte, RealRouteGivesThePointsOfItsGpx) {
   InitRouteGrid(grid);
   ScriptedPrompter prompter;
   const RouteImportResult result = ReadCompeGpsRte(bytes, grid, prompter);
-  EXPECT_EQ(result.name, gpxName);
+  // The file's name field is " test ": the leading blank goes, the trailing one stays.
+  EXPECT_EQ(result.name, gpxName + " ");
   EXPECT_EQ(result.added, 7);
   EXPECT_FALSE(result.appended);
   EXPECT_TRUE(prompter.questions.empty());
@@ -276,6 +277,54 @@ TEST(CompeGpsRte, WrittenAndReadAgain) {
             std::string::npos);
 }
 
+TEST(CompeGpsRte, DegreeSignsInPointNamesReadBack) {
+  // A degree sign in a name (Latin-1 0xBA or UTF-8 "\xC2\xBA") is written as "_", like a
+  // blank: the reader takes the first degree sign of a point line for the latitude's.
+  const StringGrid route = test::RouteGridOf({
+      {"1\xBA", "46.100000", "N", "07.600000", "E", "1200", "Start \xBA", "A"},
+      {"2\xC2\xBA", "45.5", "S", "7.25", "W", "-12", "", " "},
+      {"\xBA"
+       "A B\xBA",
+       "01.000000", "N", "02.000000", "E", "3", "c", ""},
+  });
+  const std::string bytes = CompeGpsRteBytes(route, "Degrees");
+  for (const char* line : {"\nW  1_ A 46.100000\xBAN 07.600000\xBA"
+                           "E 01-MAR-00",
+                           "\nW  2_ A 45.5\xBAS 7.25\xBAW 01-MAR-00",
+                           "\nW  _A_B_ A 01.000000\xBAN 02.000000\xBA"
+                           "E 01-MAR-00"})
+    EXPECT_NE(bytes.find(line), std::string::npos) << line;
+
+  test::TempDir dir;
+  const std::string path = dir.Path() + "/degrees.rte";
+  SaveCompeGpsRte(route, "Degrees", path);
+  StringGrid grid;
+  ScriptedPrompter prompter;
+  const RouteImportResult result = LoadCompeGpsRte(path, grid, prompter);
+  EXPECT_EQ(result.name, "Degrees");
+  EXPECT_EQ(result.added, 3);
+  EXPECT_EQ(test::GridDataRows(grid),
+            Numbered({
+                {"1_", "46.1", "N", "7.6", "E", "1200", "Start \xBA", "Flag"},
+                {"2_", "45.5", "S", "7.25", "W", "-12", "", "Flag"},
+                {"_A_B_", "1", "N", "2", "E", "3", "c", "Flag"},
+            }));
+}
+
+TEST(CompeGpsRte, RouteNameKeepsItsTrailingBlanksAsTheOwnFileDoes) {
+  test::TempDir dir;
+  const StringGrid route = test::RouteGridOf({kTask[0]});
+  const std::string rte = dir.Path() + "/task.rte";
+  SaveCompeGpsRte(route, "TASK ", rte);
+  EXPECT_NE(ReadWholeFile(rte).find("\nR  16711680,TASK ,1,-1\n"), std::string::npos);
+  StringGrid grid;
+  ScriptedPrompter prompter;
+  EXPECT_EQ(LoadCompeGpsRte(rte, grid, prompter).name, "TASK ");
+  const std::string kxr = dir.Path() + "/task.kxr";
+  SaveRouteFile(route, "TASK ", kxr);
+  EXPECT_EQ(LoadRouteFile(kxr, grid), "TASK ");
+}
+
 TEST(CompeGpsRte, LinesFromOtherTools) {
   struct Case {
     const char* what;
@@ -331,7 +380,12 @@ TEST(CompeGpsRte, RouteNameAndSymbolLines) {
        "R  16711680,  ABCDEFGHIJKLMNOPQRSTUV,1,-1\n",
        "ABCDEFGHIJKLMNOP",
        {}},
-      {"the later name wins", "R  1,first,1\n R 1, second ,1\n", "second", {}},
+      {"the later name wins", "R  1,first,1\n R 1, second ,1\n", "second ", {}},
+      {"leading blanks go, trailing blanks stay", "R  16711680,   TASK  ,1,-1\n", "TASK  ", {}},
+      {"blanks count toward the 16 characters",
+       "R  1,ABCDEFGHIJKLMN   XYZ,1\n",
+       "ABCDEFGHIJKLMN  ",
+       {}},
       {"no second comma", "R  16711680,Only name\n", "Only name", {}},
       {"no comma", "R  16711680\n", "", {}},
       {"w lines before any point change none",

@@ -107,18 +107,31 @@ TEST(SrtmTile, TheRealTileReadsAsPythonReadsIt) {
   EXPECT_EQ(DecodeSrtmTile(bytes.str()).Samples, tile.Samples);
 }
 
+// A void as the published format has it: the bytes 0x80 0x00.
+constexpr std::int16_t kVoid = -32768;
+
 TEST(SrtmTile, AVoidTakesTheSampleBeforeItAcrossRows) {
   const auto sample = [](std::size_t r, std::size_t c) -> std::int16_t {
-    if (r == 0 && c < 5) return kVoidElevation;               // before any elevation
-    if (r == 3 && (c == 7 || c == 8)) return kVoidElevation;  // within a row
-    if (r == 10 && c == 0) return kVoidElevation;             // at the start of a row
-    if (r == 1200 && c == 1200) return kVoidElevation;        // the last sample
+    if (r == 20 && c == 20) return -32767;  // 0x80 0x01: the lowest elevation, no void
+    if (r == 20 && c == 21) return 0x0080;  // 0x00 0x80: a void's bytes swapped, no void
     return static_cast<std::int16_t>(r * 10 + c % 7 - 500);
   };
-  const SrtmTile tile = DecodeSrtmTile(test::TileFileBytes(sample));
+  const auto isVoid = [](std::size_t r, std::size_t c) {
+    return (r == 0 && c < 5)                  // before any elevation
+           || (r == 3 && (c == 7 || c == 8))  // within a row
+           || (r == 10 && c == 0)             // at the start of a row
+           || (r == 1200 && c == 1200);       // the last sample
+  };
+  test::TempDir dir;
+  const std::string bytes = test::TileFileBytes(sample, isVoid);
+  EXPECT_EQ(bytes.substr(0, 12),
+            std::string("\x80\x00\x80\x00\x80\x00\x80\x00\x80\x00\xFE\x11", 12));
+  std::ofstream(dir.Path() + "/N45E009.hgt", std::ios::binary) << bytes;
+  const SrtmTile tile = DecodeSrtmTile(bytes);
+  EXPECT_EQ(ReadSrtmTile(dir.Path() + "/N45E009.hgt").Samples, tile.Samples);
   const auto at = [&](std::size_t r, std::size_t c) { return tile.Samples[r * 1201 + c]; };
   EXPECT_EQ(tile.LeadingVoids, 5u);
-  for (std::size_t c = 0; c < 5; ++c) EXPECT_EQ(at(0, c), kVoidElevation);
+  for (std::size_t c = 0; c < 5; ++c) EXPECT_EQ(at(0, c), kVoid);
   EXPECT_EQ(at(0, 5), sample(0, 5));
   EXPECT_EQ(at(3, 7), sample(3, 6));
   EXPECT_EQ(at(3, 8), sample(3, 6));
@@ -127,11 +140,25 @@ TEST(SrtmTile, AVoidTakesTheSampleBeforeItAcrossRows) {
   EXPECT_EQ(tile.Last(), sample(1200, 1199));
   EXPECT_EQ(at(500, 17), sample(500, 17));
   EXPECT_EQ(at(7, 3), -500 + 70 + 3);  // row and column in host order
+  EXPECT_EQ(at(20, 20), -32767);
+  EXPECT_EQ(at(20, 21), 128);
+  EXPECT_EQ(at(20, 22), sample(20, 22));
+
+  // Samples (0,0), (0,1) and (3,7) void: two leading voids, and (3,7) takes
+  // the value of (3,6).
+  const SrtmTile three = DecodeSrtmTile(test::TileFileBytes(
+      sample, [](std::size_t r, std::size_t c) { return r == 0 ? c < 2 : r == 3 && c == 7; }));
+  EXPECT_EQ(three.LeadingVoids, 2u);
+  EXPECT_EQ(three.Samples[0], kVoid);
+  EXPECT_EQ(three.Samples[1], kVoid);
+  EXPECT_EQ(three.Samples[2], sample(0, 2));
+  EXPECT_EQ(three.Samples[3 * 1201 + 7], sample(3, 6));
+  EXPECT_EQ(three.Samples[3 * 1201 + 8], sample(3, 8));
+
   // A tile of voids alone.
-  const SrtmTile empty =
-      DecodeSrtmTile(test::TileFileBytes([](std::size_t, std::size_t) { return kVoidElevation; }));
+  const SrtmTile empty = DecodeSrtmTile(test::VoidTileBytes());
   EXPECT_EQ(empty.LeadingVoids, kSrtmTileSamples);
-  EXPECT_EQ(empty.Last(), kVoidElevation);
+  EXPECT_EQ(empty.Last(), kVoid);
 }
 
 TEST(SrtmTile, ATileOfAnyOtherSizeIsRefused) {

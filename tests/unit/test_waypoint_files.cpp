@@ -583,6 +583,45 @@ TEST(CompeGpsWpt, WriterLinesAndNamesWithBlanks) {
   EXPECT_EQ(again.Cell(wpcol::kLat, 1), "45.500000");
 }
 
+TEST(CompeGpsWpt, DegreeSignsInNamesAreWrittenAsUnderscores) {
+  // The byte 0xBA marks the end of a latitude; in a name it is written as "_", like a blank,
+  // whether it comes as the single Latin-1 byte or as UTF-8 "\xC2\xBA".
+  struct Case {
+    const char* what;
+    std::string name, written;
+  } const cases[] = {
+      {"Latin-1", "1\xBA", "1_"},
+      {"UTF-8", "1\xC2\xBA", "1_"},
+      {"first, last and beside a blank",
+       "\xBA"
+       "A \xBA"
+       "B\xBA",
+       "_A__B_"},
+      {"a lone 0xC2 stays",
+       "A\xC2"
+       "B",
+       "A\xC2"
+       "B"},
+  };
+  for (const Case& c : cases) {
+    StringGrid grid = ListOf({{"X", 45, 30, 0, 'S', 7, 15, 0, 'W', 1200, "Deg \xBA here"},
+                              {"Y", 1, 0, 0, 'N', 2, 0, 0, 'E', 5, ""}});
+    grid.SetCell(wpcol::kName, 1, c.name);
+    const std::string bytes = CompeGpsWptBytes(grid);
+    EXPECT_NE(bytes.find("\nW  " + c.written + " A 45.500000\xBAS 07.250000\xBAW 01-MAR-00"),
+              std::string::npos)
+        << c.what;
+    StringGrid again;
+    ScriptedPrompter prompter;
+    ASSERT_EQ(ReadCompeGpsWpt(bytes, again, prompter).added, 2) << c.what;
+    EXPECT_EQ(DataRows(again), (std::vector<Row>{{"1", c.written, "45.500000", "S", "07.250000",
+                                                  "W", "1200", "Deg \xBA here", " ", "400", "100"},
+                                                 {"2", "Y", "01.000000", "N", "02.000000", "E", "5",
+                                                  "", " ", "400", "100"}}))
+        << c.what;
+  }
+}
+
 TEST(GpsDumpWpt, WriterColumnsAndSignedAltitude) {
   StringGrid grid = ListOf({{"ABC", 45, 30, 0, 'N', 7, 15, 0, 'W', -12345, "Hi there"},
                             {"LONGNAME", 7, 59, 59.999, 'S', 100, 0, 0, 'E', 5, ""}});

@@ -14,6 +14,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -565,7 +566,12 @@ void MapsTabTest::saveAndLoadRoundTrip() {
   sky::WriteFileAtomic(mapsDir + "zero-rows.kxm", header);
   std::string beyond = sky::ReadWholeFile(path).substr(0, 100);
   sky::WriteFileAtomic(mapsDir + "short.kxm", beyond);
-  for (const std::string& bad : {mapsDir + "zero-rows.kxm", mapsDir + "short.kxm"}) {
+  // North and south swapped: the north bound lies south of the south bound.
+  std::string reversed = sky::ReadWholeFile(path);
+  std::swap_ranges(reversed.begin(), reversed.begin() + 4, reversed.begin() + 8);
+  sky::WriteFileAtomic(mapsDir + "reversed.kxm", reversed);
+  for (const std::string& bad :
+       {mapsDir + "zero-rows.kxm", mapsDir + "short.kxm", mapsDir + "reversed.kxm"}) {
     f.box.Dialogs().Clear();
     f.box.Dialogs().QueueYesNo(true);
     f.box.Dialogs().QueueFile(bad);
@@ -574,6 +580,9 @@ void MapsTabTest::saveAndLoadRoundTrip() {
     QCOMPARE(f.box.Dialogs().Texts(DialogRecord::Kind::Error).size(), std::size_t(1));
     QCOMPARE(f.Log().front(), "Loading map file: " + bad + "...");
     QVERIFY(f.Tab().Grid() == saved);
+    QCOMPARE(f.Tab().Bounds()[0], double(float(bounds[0])));
+    QCOMPARE(f.Tab().Bounds()[1], double(float(bounds[1])));
+    QCOMPARE(f.Tab().Picture().size(), QSize(int(saved.Columns()), int(saved.Rows())));
     QCOMPARE(f.Log().back().rfind("Not loaded: ", 0), std::size_t(0));
   }
   f.box.Dialogs().Clear();

@@ -410,8 +410,9 @@ void RoutesTabTest::loadsTheRealCompeGpsRoute() {
   const std::regex routeName("<rte>\\s*<name>([^<]*)</name>");
   std::smatch m;
   QVERIFY(std::regex_search(gpx, m, routeName));
-  QCOMPARE(Tab(w).RouteName(), m[1].str());
-  QCOMPARE(NameEdit(w)->text().toStdString(), m[1].str());
+  // The file's name field is " test ": the leading blank goes, the trailing one stays.
+  QCOMPARE(Tab(w).RouteName(), m[1].str() + " ");
+  QCOMPARE(NameEdit(w)->text().toStdString(), m[1].str() + " ");
 
   const StringGrid& grid = Tab(w).Grid();
   QCOMPARE(grid.RowCount(), 8);
@@ -541,8 +542,9 @@ void RoutesTabTest::failedSaveLeavesFileAndRoute() {
   Load(box, WriteText(box, "bad.kxr", KxrText(points, "BAD")), 1);
   // Nor can the route be measured: the label says so, the log says why.
   QCOMPARE(Tab(w).LengthText(), std::string("Total dist.: ?"));
-  QVERIFY2(HasLogLine(box, "The route length cannot be measured: Route point 2 \"TURN02\": the "
-                           "latitude \"4x.5\" is not a number from 0 to 90."),
+  QVERIFY2(HasLogLine(box,
+                      "The route length cannot be measured: Route point 2 \"TURN02\": the "
+                      "latitude \"4x.5\" is not a number from 0 to 90."),
            box.LogText().c_str());
   QCOMPARE(LogLines(box).back(), std::string("Loaded."));
   w.State().Saved(DataKind::Route) = false;
@@ -669,7 +671,7 @@ void RoutesTabTest::importQuestionWheneverANamedPoint() {
   QCOMPARE(box.Dialogs().Texts(DialogRecord::Kind::Question),
            std::vector<std::string>({kImportQuestion}));
   QCOMPARE(Names(Tab(w).Grid()), std::vector<std::string>({"B1", "B2"}));
-  QCOMPARE(NameEdit(w)->text(), QString("second route"));
+  QCOMPARE(NameEdit(w)->text(), QString("second route "));  // trailing blanks stay
   QVERIFY(w.State().Saved(DataKind::Route));
 
   // Yes: the file's points follow, numbered on, and the route is unsaved.
