@@ -27,6 +27,7 @@
 #include "formats/AirspaceGrid.h"
 #include "protocol/DeviceLink.h"
 #include "protocol/SerialPort.h"
+#include "support/HeardName.h"
 #include "support/WindowSandbox.h"
 #include "tests/support/PythonAirspaceImage.h"
 #include "tests/support/RealFiles.h"
@@ -37,6 +38,7 @@ using sky::app::AirSpacesTab;
 using sky::app::DataKind;
 using sky::app::TSMain;
 using sky::test::DialogRecord;
+using sky::test::HeardName;
 using sky::test::WindowSandbox;
 namespace ascol = sky::ascol;
 
@@ -329,6 +331,7 @@ class AirSpacesTabTest : public QObject {
   void refusedFilesChangeNothing();
   void classFilterHidesAndShowsClasses();
   void deletedRowsKeepTheirIndices();
+  void totalIsHeardAsShown();
   void ownFileRoundTrip();
   void kmlExport();
   void discardQuestionGuardsLoadAndEmpty();
@@ -389,7 +392,10 @@ void AirSpacesTabTest::tabLayout() {
   QCOMPARE(view->selectionBehavior(), QAbstractItemView::SelectRows);
   QCOMPARE(view->selectionMode(), QAbstractItemView::ExtendedSelection);
   QCOMPARE(view->editTriggers(), QAbstractItemView::NoEditTriggers);
-  QVERIFY(!Child<QLabel>(Tab(w), "lbtotas")->accessibleName().isEmpty());
+  // The total is heard as it reads; its caption is its description.
+  QLabel* total = Child<QLabel>(Tab(w), "lbtotas");
+  QCOMPARE(HeardName(total), total->text());
+  QCOMPARE(total->accessibleDescription(), QString("Total airspaces"));
 
   // After the first showing: the titles and one empty row; the filter
   // follows the empty index cell.
@@ -661,6 +667,40 @@ void AirSpacesTabTest::deletedRowsKeepTheirIndices() {
   QCOMPARE(box.Dialogs().Texts(DialogRecord::Kind::Question).size(), questions);
   Click(w, "pnassave");
   QCOMPARE(box.Dialogs().Texts(DialogRecord::Kind::Warning).back(), std::string(kEmptyMessage));
+  QVERIFY(box.Dialogs().Unexpected().empty());
+  QVERIFY(box.Dialogs().AllAnswersUsed());
+}
+
+void AirSpacesTabTest::totalIsHeardAsShown() {
+  WindowSandbox box;
+  TSMain& w = Open(box);
+  QLabel* total = Child<QLabel>(Tab(w), "lbtotas");
+  const std::string five = WriteText(box, "five.txt", FiveAirspaces());
+  // Each operation that rewrites the total, and the text it leaves.
+  const struct {
+    std::function<void()> act;
+    QString shown;
+  } steps[] = {
+      {[&] { Load(box, five, 2); }, "AirSpaces.:5"},
+      {[&] {
+         ClickRow(w, 3);
+         box.Dialogs().QueueYesNo(true);
+         Click(w, "pnasdelete");
+       },
+       "AirSpaces: 4"},
+      // Hiding A's class shows the deleted row again.
+      {[&] { SetChecked(w, "CTR", false); }, "AirSpaces.:4"},
+      {[&] {
+         box.Dialogs().QueueYesNo(true);  // discard the unsaved list
+         Click(w, "pnasclear");
+       },
+       ""},
+  };
+  for (const auto& step : steps) {
+    step.act();
+    QCOMPARE(total->text(), step.shown);
+    QCOMPARE(HeardName(total), step.shown);
+  }
   QVERIFY(box.Dialogs().Unexpected().empty());
   QVERIFY(box.Dialogs().AllAnswersUsed());
 }

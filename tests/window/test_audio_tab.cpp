@@ -26,6 +26,7 @@
 #include "protocol/DeviceLink.h"
 #include "protocol/HexText.h"
 #include "protocol/Sentence.h"
+#include "support/HeardName.h"
 #include "support/WindowSandbox.h"
 #include "tests/support/XlsTestFiles.h"
 
@@ -34,6 +35,7 @@ using sky::app::AudioTab;
 using sky::app::DataKind;
 using sky::app::TSMain;
 using sky::test::DialogRecord;
+using sky::test::HeardName;
 using sky::test::VyrSimOptions;
 using sky::test::WindowSandbox;
 
@@ -262,6 +264,7 @@ class AudioTabTest : public QObject {
   void tabLayout();
   void startsWithTheFactoryTable();
   void rowEditorShowsAndUpdatesOneRow();
+  void climbRateIsHeardAsShown();
   void uploadToUser2ThenDownloadIt_data();
   void uploadToUser2ThenDownloadIt();
   void downloadShowsEitherUserTable_data();
@@ -309,7 +312,9 @@ void AudioTabTest::tabLayout() {
     QVERIFY2(labelled, s.name);
   }
   QCOMPARE(Child<QLabel>(Tab(w), "lbms")->text(), QString("m/s"));
-  QVERIFY(!Child<QLabel>(Tab(w), "lbValue")->accessibleName().isEmpty());
+  // The climb rate is heard as it reads; its caption is its description.
+  QLabel* value = Child<QLabel>(Tab(w), "lbValue");
+  QCOMPARE(value->accessibleDescription(), QString("Climb rate"));
   QVERIFY(ControlsEnabled(w));
 
   QTableView* view = Tab(w).GridView();
@@ -326,6 +331,7 @@ void AudioTabTest::tabLayout() {
   // The first row is selected and shown in the row editor.
   QCOMPARE(ViewSelection(w), std::vector<int>({1}));
   QCOMPARE(ValueText(w), QString("-12.00"));
+  QCOMPARE(HeardName(value), QString("-12.00"));
   QCOMPARE(Spin(w, "spHertz")->value(), 308);
   QCOMPARE(Spin(w, "spTOff")->value(), 0);
   QVERIFY(w.State().Saved(DataKind::Audio));
@@ -405,6 +411,22 @@ void AudioTabTest::rowEditorShowsAndUpdatesOneRow() {
   QCOMPARE(sim.ReceivedSentences().size(), std::size_t(0));
   QCOMPARE(Cells(w)[130][0], std::string("600"));
   QVERIFY(box.Dialogs().AllAnswersUsed());
+}
+
+void AudioTabTest::climbRateIsHeardAsShown() {
+  WindowSandbox box;
+  TSMain& w = Open(box);
+  QLabel* value = Child<QLabel>(Tab(w), "lbValue");
+  // Rows picked by the mouse, then by the keyboard.
+  for (int row : {131, 121, 100, 241}) {
+    ClickRow(w, row);
+    const QString shown = QString::fromStdString(RateText(row));
+    QCOMPARE(value->text(), shown);
+    QCOMPARE(HeardName(value), shown);
+  }
+  QTest::keyClick(Tab(w).GridView(), Qt::Key_Up);
+  QCOMPARE(value->text(), QString::fromStdString(RateText(240)));
+  QCOMPARE(HeardName(value), QString::fromStdString(RateText(240)));
 }
 
 void AudioTabTest::uploadToUser2ThenDownloadIt_data() {

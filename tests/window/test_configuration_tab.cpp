@@ -37,6 +37,7 @@
 #include "protocol/DeviceLink.h"
 #include "protocol/HexText.h"
 #include "protocol/Sentence.h"
+#include "support/HeardName.h"
 #include "support/WindowSandbox.h"
 #include "tests/support/ConfigGolden.h"
 
@@ -638,12 +639,16 @@ void ConfigurationTabTest::unitChangeKeepsQuantities() {
   QCOMPARE(pages.CfgUnitLabels[RowOf("VUP")]->text(), QString("ft/s"));
   QCOMPARE(pages.CfgUnitLabels[RowOf("RDS")]->text(), QString("ft/s"));  // RDS
   QCOMPARE(pages.CfgUnitLabels[0]->text(), QString("%"));
+  // Every unit label is heard as it now reads.
+  for (QLabel* unit : pages.CfgUnitLabels)
+    if (unit != nullptr) QCOMPARE(sky::test::HeardName(unit), unit->text());
 
   ChooseAltitudeUnit(box, 0);
   QCOMPARE(vup->value(), 0.10);
   QCOMPARE(vdn->value(), 24.9);
   QCOMPARE(vdn->maximum(), 25.0);
   QCOMPARE(pages.CfgUnitLabels[RowOf("VUP")]->text(), QString("mt/s"));
+  QCOMPARE(sky::test::HeardName(pages.CfgUnitLabels[RowOf("VUP")]), QString("mt/s"));
   QVERIFY(w.State().Saved(DataKind::Configuration));
   // Nothing was downloaded: there is still no image to upload.
   QCOMPARE(w.State().ConfigImage.Size(), std::size_t(0));

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <sstream>
 
 #include "app/FlightListDialog.h"
@@ -25,6 +26,7 @@
 #include "protocol/HexText.h"
 #include "protocol/Sentence.h"
 #include "protocol/TermiosSerialPort.h"
+#include "support/HeardName.h"
 #include "support/WindowSandbox.h"
 #include "tests/support/RunTool.h"
 
@@ -67,6 +69,14 @@ QPushButton* Button(QWidget& w, const char* name) {
 std::map<std::string, std::string> Labels(sky::app::TSMain& w) {
   std::map<std::string, std::string> out;
   for (const char* name : kLabels) out[name] = Tab(w).LabelText(name);
+  return out;
+}
+
+// The same labels as a screen reader hears them.
+std::map<std::string, std::string> HeardLabels(sky::app::TSMain& w) {
+  std::map<std::string, std::string> out;
+  for (const char* name : kLabels)
+    out[name] = sky::test::HeardName(Tab(w).findChild<QLabel*>(name)).toStdString();
   return out;
 }
 
@@ -877,6 +887,7 @@ void FlightsTabTest::labelsOfSmallFlights() {
   QCOMPARE(labels["lbstop"], std::string("Stop: 1980-01-07 01:00:00"));
   QCOMPARE(labels["lbgtype"], std::string("Glider typ: TYPE  "));
   QCOMPARE(labels["lbpilot"], std::string("Pilot: ME    "));
+  QCOMPARE(HeardLabels(w), labels);  // every value is heard as shown
   QCOMPARE(w.State().FlightDuration, 90000.0f);
 }
 

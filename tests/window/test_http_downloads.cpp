@@ -16,6 +16,7 @@
 #include "app/MainWindow.h"
 #include "data/FileIO.h"
 #include "protocol/Commands.h"
+#include "support/HeardName.h"
 #include "support/LocalHttpServer.h"
 #include "support/WindowSandbox.h"
 
@@ -56,7 +57,7 @@ QString ExpectedProgress(qint64 received, qint64 announced) {
 
 struct ProgressSeen {
   qint64 Received, Announced;
-  QString Label;
+  QString Label, Heard;  // the progress label's text and its accessible name
   std::int32_t StateLength, StateReceived;
 };
 
@@ -64,8 +65,8 @@ struct ProgressSeen {
 std::vector<ProgressSeen>* Record(HttpDownloader& d, sky::app::TSMain& w) {
   auto* seen = new std::vector<ProgressSeen>;
   QObject::connect(&d, &HttpDownloader::Progress, &d, [seen, &w](qint64 r, qint64 a) {
-    seen->push_back(
-        {r, a, ProgressLabel(w)->text(), w.State().HttpContentLength, w.State().HttpReceived});
+    seen->push_back({r, a, ProgressLabel(w)->text(), sky::test::HeardName(ProgressLabel(w)),
+                     w.State().HttpContentLength, w.State().HttpReceived});
   });
   QObject::connect(&d, &QObject::destroyed, [seen] { delete seen; });
   return seen;
@@ -306,6 +307,7 @@ void HttpDownloadsTest::progressAndAbort() {
     QCOMPARE(p.StateLength, std::int32_t(kSize));
     QCOMPARE(p.StateReceived, std::int32_t(p.Received));
     QCOMPARE(p.Label, ExpectedProgress(p.Received, qint64(kSize)));
+    QCOMPARE(p.Heard, p.Label);
     QVERIFY(p.Received > last);
     last = p.Received;
   }

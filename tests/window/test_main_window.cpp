@@ -21,6 +21,7 @@
 #include "app/MainWindow.h"
 #include "app/TabPage.h"
 #include "protocol/Commands.h"
+#include "support/HeardName.h"
 #include "support/WindowSandbox.h"
 #include "tests/support/Pty.h"
 
@@ -134,6 +135,7 @@ void MainWindowTest::startsWithTabsAndCleanState() {
   }
 
   QCOMPARE(w.findChild<QLabel*>("lbversion")->text(), QString("Ver.: 2.1.1 Mac OSx"));
+  QCOMPARE(sky::test::HeardName(w.findChild<QLabel*>("lbversion")), QString("Ver.: 2.1.1 Mac OSx"));
   QCOMPARE(w.findChild<QPushButton*>("pncom")->text(), QString("Set COM"));
   QCOMPARE(w.findChild<QPushButton*>("pnoptions")->text(), QString("Set options"));
   QCOMPARE(w.findChild<QLabel*>("lbnewfirmware")->text(), QString("New Vyr firmware available!"));

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -31,6 +32,7 @@
 #include "app/MapsTab.h"
 #include "data/FileIO.h"
 #include "protocol/DeviceLink.h"
+#include "support/HeardName.h"
 #include "support/LocalHttpServer.h"
 #include "support/WindowSandbox.h"
 #include "tests/support/RealFiles.h"
@@ -43,6 +45,7 @@ using sky::app::DataKind;
 using sky::app::MapsTab;
 using sky::app::TabIndex;
 using sky::test::DialogRecord;
+using sky::test::HeardName;
 using sky::test::HttpRoute;
 using sky::test::LocalHttpServer;
 using sky::test::WindowSandbox;
@@ -144,6 +147,26 @@ std::string PositionTileBytes(int lat, int lon) {
 
 // A zip archive made by python's zipfile: each entry (name, bytes), stored
 // or deflated.
+// A map file made here: the bounds north, west, south, east as 32-bit floats,
+// the row and column counts as 16-bit numbers, then the samples row by row,
+// all little-endian.
+std::string MapFileBytes(const std::array<float, 4>& northWestSouthEast, int rows, int columns,
+                         const std::vector<std::int16_t>& samples) {
+  std::string bytes;
+  const auto put = [&](std::uint32_t v, int count) {
+    for (int i = 0; i < count; ++i) bytes += char((v >> (8 * i)) & 0xFF);
+  };
+  for (const float bound : northWestSouthEast) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &bound, sizeof bits);
+    put(bits, 4);
+  }
+  put(std::uint32_t(rows), 2);
+  put(std::uint32_t(columns), 2);
+  for (const std::int16_t v : samples) put(std::uint16_t(v), 2);
+  return bytes;
+}
+
 std::string MakeZip(const std::string& work,
                     const std::vector<std::pair<std::string, std::string>>& entries, bool stored) {
   fs::create_directories(work);
@@ -280,6 +303,7 @@ class MapsTabTest : public QObject {
   void abort_data();
   void abort();
   void boundMovedBeyondTheTiles();
+  void infoIsHeardAsShown();
 };
 
 void MapsTabTest::controls() {
@@ -322,7 +346,11 @@ void MapsTabTest::controls() {
   QCOMPARE(Child<QLabel>(f.Tab(), "lbmpradius")->text(), QString("Radius km"));
   QCOMPARE(Child<QLabel>(f.Tab(), "lbmpfinetuning")->text(), QString("Map fine tuning"));
   QCOMPARE(Child<QLabel>(f.Tab(), "imMap")->accessibleName(), QString("Elevation map"));
-  QVERIFY(!Child<QLabel>(f.Tab(), "lbmpinfo")->accessibleName().isEmpty());
+  // The size and elevations are heard as they read; the caption is the
+  // description.
+  QLabel* info = Child<QLabel>(f.Tab(), "lbmpinfo");
+  QCOMPARE(HeardName(info), info->text());
+  QCOMPARE(info->accessibleDescription(), QString("Map size and elevations"));
   // Every input and button of the tab is named.
   for (QWidget* w : f.Tab().findChildren<QWidget*>())
     if (qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QAbstractButton*>(w))
@@ -875,6 +903,31 @@ void MapsTabTest::boundMovedBeyondTheTiles() {
   QVERIFY(f.Tab().Grid() == before);
   QVERIFY(f.Tab().Bounds() == bounds);
   QCOMPARE(f.Window().State().MapBounds.NorthLat, bounds[0]);
+}
+
+void MapsTabTest::infoIsHeardAsShown() {
+  MapsFixture f;
+  QLabel* info = Child<QLabel>(f.Tab(), "lbmpinfo");
+  const struct {
+    const char* name;
+    std::string bytes;
+    QString shown;
+  } maps[] = {
+      {"small.kxm", MapFileBytes({45.5f, 7.0f, 45.0f, 7.5f}, 2, 3, {120, 340, -5, 1500, 77, 800}),
+       "Map: 2 rows x 3 columns\nElevations: -5 to 1500 m"},
+      {"strip.kxm", MapFileBytes({46.25f, 8.0f, 46.0f, 8.75f}, 1, 4, {10, 20, 30, 40}),
+       "Map: 1 rows x 4 columns\nElevations: 10 to 40 m"},
+  };
+  for (const auto& map : maps) {
+    const std::string path = f.Work() + "-" + map.name;
+    sky::WriteFileAtomic(path, map.bytes);
+    f.box.Dialogs().QueueFile(path);
+    f.Button("pnmpload")->click();
+    QCOMPARE(info->text(), map.shown);
+    QCOMPARE(HeardName(info), map.shown);
+  }
+  QVERIFY(f.box.Dialogs().Unexpected().empty());
+  QVERIFY(f.box.Dialogs().AllAnswersUsed());
 }
 
 SKYBENCH_WINDOW_TEST_MAIN(MapsTabTest)

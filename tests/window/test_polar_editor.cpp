@@ -13,12 +13,14 @@
 #include "app/MainWindow.h"
 #include "app/PolarEditDialog.h"
 #include "data/FileIO.h"
+#include "support/HeardName.h"
 #include "support/WindowSandbox.h"
 #include "tests/support/RunTool.h"
 
 using sky::app::DataKind;
 using sky::app::TSPolarEdit;
 using sky::test::DialogRecord;
+using sky::test::HeardName;
 using sky::test::WindowSandbox;
 
 namespace {
@@ -85,6 +87,7 @@ class PolarEditorTest : public QObject {
   void cancelAfterCalculateLeavesTheRow();
   void clearThenConfirmWritesTheDefault();
   void milesAndFeet();
+  void valueLabelsAreHeardAsShown();
   void everyInputHasAnAccessibleName();
 };
 
@@ -327,6 +330,44 @@ void PolarEditorTest::milesAndFeet() {
   QVERIFY(box.Dialogs().Texts(DialogRecord::Kind::Warning).empty());
 }
 
+void PolarEditorTest::valueLabelsAreHeardAsShown() {
+  WindowSandbox box;
+  box.CreateWindow();
+  const char* const labels[] = {"lbp1a", "lbp1b", "lbp1c", "lbld1", "lbspeeddesc"};
+  const QString units = "Speed units km/h Sink units mt/s";
+  // What the labels show when the editor opens on P2's default, after a fit
+  // and after "Clear".
+  const QStringList expected[] = {{"0167", "0278", "0215", "L/D = 9.90", units},
+                                  {"0310", "0583", "0373", "L/D = 10.30", units},
+                                  {"", "", "", "", units}};
+  QList<QStringList> shown, heard;
+  const auto look = [&](QDialog& d) {
+    QStringList s, h;
+    for (const char* name : labels) {
+      QLabel* label = Child<QLabel>(d, name);
+      s << label->text();
+      h << HeardName(label);
+    }
+    shown << s;
+    heard << h;
+  };
+  OpenEditor(box, "P2", [&](QDialog& d) {
+    look(d);
+    TypePoints(d, {"25", "35", "50"}, {"1.2", "1.0", "1.6"});
+    look(d);
+    Click(d, "pnclear");
+    look(d);
+    Click(d, "pncancel");
+    return d.result();
+  });
+  QCOMPARE(shown.size(), 3);
+  for (int i = 0; i < 3; ++i) {
+    QCOMPARE(shown[i], expected[i]);
+    QCOMPARE(heard[i], expected[i]);
+  }
+  QVERIFY(box.Dialogs().Unexpected().empty());
+}
+
 void PolarEditorTest::everyInputHasAnAccessibleName() {
   sky::test::ScriptedDialogs dialogs;
   TSPolarEdit d(dialogs, 0, 0);
@@ -338,8 +379,15 @@ void PolarEditorTest::everyInputHasAnAccessibleName() {
   QCOMPARE(Child<QLineEdit>(d, "edp1si3")->accessibleName(), QString("Sink 3"));
   QCOMPARE(Child<QLineEdit>(d, "edp1sp1")->toolTip(), QString("Km/h"));
   QCOMPARE(Child<QLineEdit>(d, "edp1si1")->toolTip(), QString("m/s"));
-  for (const char* name : {"lbp1a", "lbp1b", "lbp1c", "lbld1"})
-    QVERIFY2(!Child<QLabel>(d, name)->accessibleName().isEmpty(), name);
+  // The value labels are heard as they read; their captions are their
+  // descriptions.
+  const std::pair<const char*, const char*> values[] = {
+      {"lbp1a", "Value A"}, {"lbp1b", "Value B"}, {"lbp1c", "Value C"}, {"lbld1", "Glide ratio"}};
+  for (const auto& [name, caption] : values) {
+    QLabel* label = Child<QLabel>(d, name);
+    QCOMPARE(HeardName(label), label->text());
+    QCOMPARE(label->accessibleDescription(), QString(caption));
+  }
   QCOMPARE(Label(d, "lbspeeddesc1"),
            QString("Speed is integer value without decimal point Es. 34 km/h. Sink is positive "
                    "floating point value Es. 1.23 m/s"));

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -32,6 +33,7 @@
 #include "data/RouteGrid.h"
 #include "protocol/DeviceLink.h"
 #include "protocol/SerialPort.h"
+#include "support/HeardName.h"
 #include "support/WindowSandbox.h"
 #include "tests/support/RealFiles.h"
 #include "tests/support/RunTool.h"
@@ -43,6 +45,7 @@ using sky::app::RoutesTab;
 using sky::app::TabIndex;
 using sky::app::TSMain;
 using sky::test::DialogRecord;
+using sky::test::HeardName;
 using sky::test::WindowSandbox;
 namespace rtcol = sky::rtcol;
 
@@ -308,6 +311,7 @@ class RoutesTabTest : public QObject {
   void importQuestionWheneverANamedPoint();
   void addsWaypointsFromTheWaypointsTab();
   void editMoveDeleteMarkUnsaved();
+  void totalsAreHeardAsShown();
   void routeNameTypedUpTo6Characters();
   void emptyListAsks();
   void downloadsDemoSlots();
@@ -352,9 +356,15 @@ void RoutesTabTest::tabLayout() {
   QCOMPARE(name->accessibleName(), QString("Route des.:"));
   QVERIFY(name->parentWidget()->mapTo(&Tab(w), name->pos()).y() >
           Button(w, "pnRTDownload")->mapTo(&Tab(w), QPoint()).y());
-  for (const char* label : {"lbTotalRtWp", "lbtotalrtdist"}) {
-    QVERIFY(!Child<QLabel>(Tab(w), label)->accessibleName().isEmpty());
-    QVERIFY(Child<QLabel>(Tab(w), label)->text().isEmpty());
+  // The totals start empty and are heard as they read; their captions are
+  // their descriptions.
+  const std::pair<const char*, const char*> totals[] = {{"lbTotalRtWp", "Route points"},
+                                                        {"lbtotalrtdist", "Route length"}};
+  for (const auto& [name, caption] : totals) {
+    QLabel* label = Child<QLabel>(Tab(w), name);
+    QVERIFY(label->text().isEmpty());
+    QCOMPARE(HeardName(label), label->text());
+    QCOMPARE(label->accessibleDescription(), QString(caption));
   }
   QVERIFY(ControlsEnabled(w));
 
@@ -959,6 +969,53 @@ void RoutesTabTest::editMoveDeleteMarkUnsaved() {
   QCOMPARE(Tab(w).Grid().ColCount(), 16);
   QCOMPARE(ViewSelection(w), std::vector<int>({1}));
   QVERIFY(box.Dialogs().Unexpected().empty());
+}
+
+void RoutesTabTest::totalsAreHeardAsShown() {
+  WindowSandbox box;
+  TSMain& w = Open(box);
+  QLabel* points = Child<QLabel>(Tab(w), "lbTotalRtWp");
+  QLabel* length = Child<QLabel>(Tab(w), "lbtotalrtdist");
+  // The route after each step: loaded, its third point moved up, then that
+  // point deleted.
+  const std::vector<Row> loaded = Numbered(Task());
+  std::vector<Row> moved = loaded;
+  std::swap(moved[1], moved[2]);
+  std::vector<Row> deleted = moved;
+  deleted.erase(deleted.begin() + 1);
+  const auto q = [](const std::string& text) { return QString::fromStdString(text); };
+  const struct {
+    std::function<void()> act;
+    QString points, length;
+  } steps[] = {
+      {[&] { LoadTask(box); }, "Waypts: 3", q("Total dist.: " + Fixed2(LengthKm(loaded), true))},
+      {[&] {
+         Tab(w).SelectRow(3);
+         Click(w, "pnRtMoveUp");
+       },
+       "Waypts: 3", q(Fixed2(LengthKm(moved), true))},
+      {[&] {
+         Tab(w).SelectRow(2);
+         box.Dialogs().QueueYesNo(true);
+         Click(w, "pnRtDelete");
+       },
+       "Wpts.:2", q("Tot. Dist.:" + Fixed2(double(float(LengthKm(deleted))), false) + " km")},
+      {[&] {
+         box.Dialogs().QueueYesNo(true);  // discard the unsaved route
+         Click(w, "pnRtEmpty");
+       },
+       "", ""},
+  };
+  for (const auto& step : steps) {
+    step.act();
+    for (const auto& [label, shown] :
+         {std::pair{points, step.points}, std::pair{length, step.length}}) {
+      QCOMPARE(label->text(), shown);
+      QCOMPARE(HeardName(label), shown);
+    }
+  }
+  QVERIFY(box.Dialogs().Unexpected().empty());
+  QVERIFY(box.Dialogs().AllAnswersUsed());
 }
 
 void RoutesTabTest::routeNameTypedUpTo6Characters() {

@@ -12,6 +12,7 @@
 
 #include "app/DialogService.h"
 #include "app/SlotDialog.h"
+#include "support/HeardName.h"
 #include "support/WhenModal.h"
 #include "support/WindowSandbox.h"
 
@@ -109,15 +110,17 @@ void SlotDialogsTest::itemsAndNames() {
 
   // Caption and description from the caller; every control carries a name.
   ScriptedDialogs dialogs;
-  QString title, description;
+  QString title, description, heard;
   dialogs.QueueDialog([&](QDialog& shown) {
     title = shown.windowTitle();
     description = d.Description()->text();
+    heard = sky::test::HeardName(d.Description());
     return int(QDialog::Rejected);
   });
   d.Choose(dialogs, "Help download", "Select which help download.");
   QCOMPARE(title, QString("Help download"));
   QCOMPARE(description, QString("Select which help download."));
+  QCOMPARE(heard, QString("Select which help download."));
   QCOMPARE(d.Combo()->accessibleName(), QString("Select which help download."));
   for (QWidget* w : d.findChildren<QWidget*>()) {
     if (qobject_cast<QComboBox*>(w) || qobject_cast<QPushButton*>(w))

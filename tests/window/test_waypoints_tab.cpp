@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -27,6 +28,7 @@
 #include "data/WaypointRow.h"
 #include "protocol/DeviceLink.h"
 #include "protocol/SerialPort.h"
+#include "support/HeardName.h"
 #include "support/WindowSandbox.h"
 #include "tests/support/RealFiles.h"
 #include "tests/support/RunTool.h"
@@ -38,6 +40,7 @@ using sky::app::DataKind;
 using sky::app::TSMain;
 using sky::app::WaypointsTab;
 using sky::test::DialogRecord;
+using sky::test::HeardName;
 using sky::test::WindowSandbox;
 namespace wpcol = sky::wpcol;
 
@@ -275,6 +278,7 @@ class WaypointsTabTest : public QObject {
   void savesInEveryFormat();
   void emptyListIsNotSavedNorUploaded();
   void deleteAsksAndKeepsTheTotal();
+  void totalIsHeardAsShown();
   void sortAndExtractAltitudes();
   void emptyListAsksAndResetsTheEditor();
   void editorAppendsAndUpdates();
@@ -330,7 +334,10 @@ void WaypointsTabTest::tabLayout() {
   QCOMPARE(view->selectionBehavior(), QAbstractItemView::SelectRows);
   QCOMPARE(view->selectionMode(), QAbstractItemView::ExtendedSelection);
   QCOMPARE(view->editTriggers(), QAbstractItemView::NoEditTriggers);
-  QVERIFY(!Child<QLabel>(Tab(w), "lbtotalwp")->accessibleName().isEmpty());
+  // The total is heard as it reads; its caption is its description.
+  QLabel* total = Child<QLabel>(Tab(w), "lbtotalwp");
+  QCOMPARE(HeardName(total), total->text());
+  QCOMPARE(total->accessibleDescription(), QString("Total waypoints"));
 
   // After the first showing: the titles and one empty row, selected.
   const StringGrid& grid = Tab(w).Grid();
@@ -692,6 +699,38 @@ void WaypointsTabTest::deleteAsksAndKeepsTheTotal() {
   QCOMPARE(Tab(w).Grid().ColCount(), 11);
   QCOMPARE(ViewSelection(w), std::vector<int>({1}));
   QVERIFY(box.Dialogs().Unexpected().empty());
+}
+
+void WaypointsTabTest::totalIsHeardAsShown() {
+  WindowSandbox box;
+  TSMain& w = Open(box);
+  QLabel* total = Child<QLabel>(Tab(w), "lbtotalwp");
+  const std::string file = WriteText(box, "three.wpt", CompeGpsFile({"ONE", "TWO", "THREE"}));
+  // Each operation that rewrites the total, and the text it leaves.
+  const struct {
+    std::function<void()> act;
+    QString shown;
+  } steps[] = {
+      {[&] { Load(box, file, 2); }, "Waypoints: 3"},
+      {[&] {
+         box.Dialogs().QueueYesNo(true);  // delete the selected first row
+         Click(w, "pnWpDelete");
+       },
+       "Waypoints: 2"},
+      {[&] {
+         box.Dialogs().QueueYesNo(true);  // discard the unsaved list
+         Click(w, "pnWpEmpty");
+       },
+       ""},
+      {[&] { Click(w, "pnWpDelete"); }, "Waypoints: 1"},  // a row without a name
+  };
+  for (const auto& step : steps) {
+    step.act();
+    QCOMPARE(total->text(), step.shown);
+    QCOMPARE(HeardName(total), step.shown);
+  }
+  QVERIFY(box.Dialogs().Unexpected().empty());
+  QVERIFY(box.Dialogs().AllAnswersUsed());
 }
 
 void WaypointsTabTest::sortAndExtractAltitudes() {
