@@ -15,6 +15,59 @@ namespace {
 
 std::string Reason() { return std::strerror(errno); }
 
+// Links followed at most before giving up, as the kernel does.
+constexpr int kMostLinks = 40;
+
+// The folder part of a path, with its slash ("" for a bare name).
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// What a symbolic link holds, or false when it cannot be read.
+bool ReadLink(const std::string& link, std::string& target) {
+  std::string buffer(256, '\0');
+  for (;;) {
+    const ssize_t n = ::readlink(link.c_str(), buffer.data(), buffer.size());
+    if (n < 0) return false;
+    if (static_cast<std::size_t>(n) < buffer.size()) {
+      buffer.resize(static_cast<std::size_t>(n));
+      target = std::move(buffer);
+      return true;
+    }
+    buffer.resize(buffer.size() * 2);  // perhaps cut short: read again
+  }
+}
+
+// The file a write to path replaces: path itself, or the end of the chain of
+// symbolic links that starts there, which need not exist yet. Sets errno and
+// returns "" when the chain does not end.
+std::string FollowLinks(const std::string& path) {
+  std::string at = path;
+  for (int links = 0;; ++links) {
+    struct stat st {};
+    if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
+    std::string target;
+    if (links == kMostLinks || !ReadLink(at, target)) {
+      errno = links == kMostLinks ? ELOOP : errno;
+      return {};
+    }
+    // A relative target is relative to the link's own folder.
+    at = target.starts_with('/') ? target : FolderOf(at) + target;
+  }
+}
+
+// The permissions the finished file gets: those of the file it replaces, else
+// those an ordinary new file would get. Not setuid nor setgid: the new file
+// belongs to whoever writes it.
+mode_t ModeFor(const std::string& replaced) {
+  struct stat st {};
+  if (::stat(replaced.c_str(), &st) == 0) return st.st_mode & 0777;
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
 }  // namespace
 
 bool TryReadWholeFile(const std::string& path, std::string& out) {
@@ -56,10 +109,10 @@ void WriteFileAtomic(const std::string& path, std::string_view bytes) {
 }
 
 AtomicFileWriter::AtomicFileWriter(const std::string& path) : path_(path) {
-  const std::size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-  temporary_ = folder + (slash == std::string::npos ? "/" : "") + "." + base + ".XXXXXX";
+  destination_ = FollowLinks(path);
+  if (destination_.empty()) Fail(Reason());
+  const std::string folder = FolderOf(destination_);
+  temporary_ = folder + "." + destination_.substr(folder.size()) + ".XXXXXX";
   fd_ = ::mkstemp(temporary_.data());
   if (fd_ < 0) {
     temporary_.clear();
@@ -99,16 +152,15 @@ void AtomicFileWriter::Seek(std::uint64_t position) {
 
 void AtomicFileWriter::Commit() {
   if (fd_ < 0) Fail("the file is closed");
-  // Keep the permissions an ordinary new file would get.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(fd_, 0666 & ~mask);
+  // Where the file system keeps no permissions this fails, and the file keeps
+  // the owner-only ones it was created with.
+  ::fchmod(fd_, ModeFor(destination_));
   const bool synced = ::fsync(fd_) == 0;
   std::string why = synced ? std::string() : Reason();
   if (::close(fd_) != 0 && synced) why = Reason();
   fd_ = -1;
   if (!why.empty()) Fail(why);
-  if (::rename(temporary_.c_str(), path_.c_str()) != 0) Fail(Reason());
+  if (::rename(temporary_.c_str(), destination_.c_str()) != 0) Fail(Reason());
   temporary_.clear();
 }
 

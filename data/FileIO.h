@@ -1,7 +1,10 @@
 #pragma once
 // Whole-file reads and writes. Every file the program writes goes to a
 // temporary name in the target's folder and is renamed over the target when
-// complete, so a failed save never destroys the previous file.
+// complete, so a failed save never destroys the previous file. A file
+// replaced keeps its permissions, and a symbolic link stays a link: the file
+// at the end of its chain of links is the one replaced (or created, when the
+// link points at nothing yet).
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -16,10 +19,10 @@ bool TryReadWholeFile(const std::string& path, std::string& out);
 void WriteFileAtomic(const std::string& path, std::string_view bytes);
 
 // A file written in pieces, for contents too big to hold whole: the bytes go
-// to a temporary file in the target's folder, which Commit() renames over the
-// target. Destroyed without a successful Commit(), it removes the temporary
-// file and leaves the target untouched. Every failure throws FileError naming
-// the target.
+// to a temporary file in the target's folder (the folder of the file a link
+// leads to), which Commit() renames over the target. Destroyed without a
+// successful Commit(), it removes the temporary file and leaves the target
+// untouched. Every failure throws FileError naming the target as given.
 class AtomicFileWriter {
  public:
   explicit AtomicFileWriter(const std::string& path);
@@ -39,7 +42,9 @@ class AtomicFileWriter {
  private:
   [[noreturn]] void Fail(const std::string& why);
 
-  std::string path_, temporary_;
+  std::string path_;         // as given, for messages
+  std::string destination_;  // path_ with its links followed: what the rename replaces
+  std::string temporary_;
   int fd_ = -1;
   std::uint64_t position_ = 0, size_ = 0;
 };

@@ -1,8 +1,11 @@
 // The Waypoints tab: the buttons and the grid, loading every file format
-// (real files included), refused files, saving in every format, deleting,
-// sorting, emptying, altitudes from names, the editor driven through the tab,
-// and the transfers of both lists against the instrument simulator, with the
-// competition ID dialog, refusals before connecting and failures mid-transfer.
+// (real files included), refused files, saving in every format (over a file,
+// keeping its mode; through links, keeping them), deleting, sorting, emptying,
+// altitudes from names, the editor driven through the tab, and the transfers
+// of both lists against the instrument simulator, with the competition ID
+// dialog, refusals before connecting and failures mid-transfer.
+#include <sys/stat.h>
+
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +16,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <regex>
 #include <string>
@@ -276,6 +280,8 @@ class WaypointsTabTest : public QObject {
   void refusedFileChangesNothing();
   void savesInEveryFormat_data();
   void savesInEveryFormat();
+  void savesKeepTheFilesModeAndLinks_data();
+  void savesKeepTheFilesModeAndLinks();
   void emptyListIsNotSavedNorUploaded();
   void deleteAsksAndKeepsTheTotal();
   void totalIsHeardAsShown();
@@ -613,6 +619,65 @@ void WaypointsTabTest::savesInEveryFormat() {
   if (filter == 2) expected[3][wpcol::kName] = "Red_Sq";
   QCOMPARE(DataRows(Tab(w).Grid()), expected);
   QVERIFY(box.Dialogs().Unexpected().empty());
+}
+
+void WaypointsTabTest::savesKeepTheFilesModeAndLinks_data() {
+  QTest::addColumn<QString>("link");  // what the chosen name links to; empty: the file itself
+  QTest::addColumn<int>("mode");      // of the file saved over
+  QTest::newRow("private file") << "" << 0600;
+  QTest::newRow("link to a group-readable file") << "shared/list.kxt" << 0640;
+  QTest::newRow("chain of links") << "shared/current.kxt" << 0600;
+}
+
+void WaypointsTabTest::savesKeepTheFilesModeAndLinks() {
+  namespace fs = std::filesystem;
+  QFETCH(QString, link);
+  QFETCH(int, mode);
+  // The mask an ordinary new file gets, so that a file made anew would differ.
+  struct Umask {
+    mode_t saved = ::umask(022);
+    ~Umask() { ::umask(saved); }
+  } mask;
+  WindowSandbox box;
+  TSMain& w = Open(box);
+  std::filesystem::create_directories(box.Root() + "/shared");
+  const std::string file = WriteText(box, "shared/list.kxt", "old list");
+  QCOMPARE(::chmod(file.c_str(), mode_t(mode)), 0);
+  if (link == "shared/current.kxt")
+    fs::create_symlink("list.kxt", box.Root() + "/shared/current.kxt");
+  const std::string chosen = link.isEmpty() ? file : box.Root() + "/list.kxt";
+  if (!link.isEmpty()) fs::create_symlink(link.toStdString(), chosen);
+
+  FillList(w, 3);
+  box.Dialogs().QueueFile(chosen, 1);
+  Click(w, "pnWpSave");
+  QVERIFY2(HasLogLine(box, "Saved."), box.LogText().c_str());
+  QVERIFY(box.Dialogs().Texts(DialogRecord::Kind::Error).empty());
+
+  // The links are as they were and the file keeps its mode, alone in its folder.
+  if (!link.isEmpty()) {
+    QVERIFY(fs::is_symlink(chosen));
+    QCOMPARE(fs::read_symlink(chosen).string(), link.toStdString());
+  }
+  struct stat st {};
+  QCOMPARE(::lstat(file.c_str(), &st), 0);
+  QVERIFY(S_ISREG(st.st_mode));
+  QCOMPARE(int(st.st_mode & 07777), mode);
+  std::vector<std::string> shared;
+  for (const auto& e : fs::directory_iterator(box.Root() + "/shared"))
+    shared.push_back(e.path().filename().string());
+  std::sort(shared.begin(), shared.end());
+  QCOMPARE(shared, link == "shared/current.kxt"
+                       ? std::vector<std::string>({"current.kxt", "list.kxt"})
+                       : std::vector<std::string>({"list.kxt"}));
+
+  // The file holds the list: read back through the tab over a shorter one.
+  FillList(w, 1);
+  box.Dialogs().QueueYesNo(false);  // replace the current list
+  Load(box, file, 1);
+  QCOMPARE(Names(Tab(w).Grid()), std::vector<std::string>({"W1", "W2", "W3"}));
+  QVERIFY(box.Dialogs().Unexpected().empty());
+  QVERIFY(box.Dialogs().AllAnswersUsed());
 }
 
 void WaypointsTabTest::emptyListIsNotSavedNorUploaded() {
