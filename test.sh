@@ -1,16 +1,30 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test through CTest.
 # When clang with libFuzzer is present, each fuzz target also runs for a few seconds.
+# SKYBENCH_SANITIZE=1 builds and runs the tests with AddressSanitizer and
+# UndefinedBehaviorSanitizer instead, in build-san.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps.sh
 
 jobs=$(nproc 2>/dev/null || echo 2)
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$jobs"
+build=build
+timeout=300
+cmake_options=()
+if [ -n "${SKYBENCH_SANITIZE:-}" ]; then
+  # Everything built with AddressSanitizer (leaks included) and
+  # UndefinedBehaviorSanitizer in a folder of its own; the first report fails the test.
+  build=build-san
+  timeout=900
+  cmake_options+=(-DSKYBENCH_SANITIZE=ON)
+  export ASAN_OPTIONS="detect_leaks=1:check_initialization_order=1:strict_init_order=1:${ASAN_OPTIONS:-}"
+  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
+fi
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${cmake_options[@]}" >/dev/null
+cmake --build "$build" -j "$jobs"
 
 status=0
-(cd build && ctest --output-on-failure -j "$jobs" --timeout 300) || status=$?
+(cd "$build" && ctest --output-on-failure -j "$jobs" --timeout "$timeout") || status=$?
 
 if command -v clang++ >/dev/null 2>&1 && [ -z "${SKYBENCH_NO_FUZZ:-}" ]; then
   fuzz_seconds=${SKYBENCH_FUZZ_SECONDS:-5}

@@ -39,7 +39,7 @@ std::string Fixed6(double v) {
 Row PointRow(int i, const std::string& code, const std::vector<std::string>& start) {
   const double lat = (i % 2 ? -1 : 1) * (45.25 + 0.125 * i);
   const double lon = (i % 3 ? 1 : -1) * (7.5 + 0.0625 * i);
-  char name[8], comment[24];
+  char name[16], comment[24];
   std::snprintf(name, sizeof name, "TP%04d", i);
   std::snprintf(comment, sizeof comment, "turnpoint %06d", i);
   Row row = {name,

@@ -828,7 +828,8 @@ void MapsTabTest::abort() {
   } else {
     // As soon as the first tile is in the raster-map folder.
     auto* memo = Child<QPlainTextEdit>(f.Window(), "Memo1");
-    logged = QObject::connect(memo, &QPlainTextEdit::textChanged, [&] {
+    // The handler outlives this block: it holds the memo by value.
+    logged = QObject::connect(memo, &QPlainTextEdit::textChanged, [&, memo] {
       if (seen.Seen ||
           !memo->toPlainText().contains("Raster map N45E008.hgt added to raster maps folder."))
         return;

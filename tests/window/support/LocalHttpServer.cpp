@@ -12,7 +12,9 @@ namespace {
 
 // One connection: reads the request, then answers as the route says.
 struct Connection {
-  QPointer<QTcpSocket> Socket;
+  // The socket emits its last signals from its base class destructor, where
+  // it is a QAbstractSocket no longer a QTcpSocket: hold it as the former.
+  QPointer<QAbstractSocket> Socket;
   std::string Received;
   bool Answering = false;
   bool ServerClosing = false;
