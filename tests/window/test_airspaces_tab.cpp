@@ -677,10 +677,7 @@ void AirSpacesTabTest::totalIsHeardAsShown() {
   QLabel* total = Child<QLabel>(Tab(w), "lbtotas");
   const std::string five = WriteText(box, "five.txt", FiveAirspaces());
   // Each operation that rewrites the total, and the text it leaves.
-  const struct {
-    std::function<void()> act;
-    QString shown;
-  } steps[] = {
+  const std::vector<sky::test::LabelStep> steps = {
       {[&] { Load(box, five, 2); }, "AirSpaces.:5"},
       {[&] {
          ClickRow(w, 3);
@@ -696,11 +693,7 @@ void AirSpacesTabTest::totalIsHeardAsShown() {
        },
        ""},
   };
-  for (const auto& step : steps) {
-    step.act();
-    QCOMPARE(total->text(), step.shown);
-    QCOMPARE(HeardName(total), step.shown);
-  }
+  QVERIFY(sky::test::ShownAndHeardAfterEach(total, steps));
   QVERIFY(box.Dialogs().Unexpected().empty());
   QVERIFY(box.Dialogs().AllAnswersUsed());
 }

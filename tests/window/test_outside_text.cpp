@@ -3,6 +3,7 @@
 // and refusals of a file with a huge field: a short message, shown at once,
 // the list unchanged.
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -16,6 +17,7 @@
 #include "app/MainWindow.h"
 #include "app/WaypointsTab.h"
 #include "data/FileIO.h"
+#include "data/WaypointGrid.h"
 #include "formats/AirspaceGrid.h"
 #include "support/WindowSandbox.h"
 
@@ -125,6 +127,13 @@ struct MessageBoxWindow {
     w.show();
     w.ShowTab(TabIndex::Waypoints);
   }
+  std::string Write(const std::string& name, const std::string& bytes) const {
+    return ::Write(box, name, bytes);
+  }
+  void LoadWaypoints(const std::string& path, MessageWatch* watch = nullptr) {
+    ::LoadWaypoints(w, dialogs, path, watch);
+  }
+
   WindowSandbox box;
   MessageBoxDialogs dialogs;
   TSMain w{&dialogs};
@@ -137,6 +146,7 @@ class OutsideTextTest : public QObject {
 
  private slots:
   void latin1AirspaceNamesShownAsTheyReadAndStoredAsTheyCame();
+  void waypointEditorKeepsLatin1BytesLeftAsShown();
   void refusalQuotingTheDegreeByteShowsIt();
   void hugeFieldRefusedAtOnceWithAShortMessage();
 };
@@ -168,17 +178,43 @@ void OutsideTextTest::latin1AirspaceNamesShownAsTheyReadAndStoredAsTheyCame() {
   QVERIFY(saved.find("\xC9TROITE \xE0 L'EST") != std::string::npos);
 }
 
+void OutsideTextTest::waypointEditorKeepsLatin1BytesLeftAsShown() {
+  WindowSandbox box;
+  TSMain& w = box.CreateWindow();
+  w.ShowTab(TabIndex::Waypoints);
+  const std::string name = "GAR\xC7ON", comment = "caf\xE9 cr\xE8me";
+  box.Dialogs().QueueFile(Write(box, "latin1.wpt",
+                                kCompeGpsHead + "W  " + name + " A 45.5\xBAN 7.25\xBA" +
+                                    "E 01-MAR-00 00:00:00 1200.000000 " + comment + "\n"),
+                          2);
+  w.Waypoints()->findChild<QPushButton*>("pnWpLoad")->click();
+  QCOMPARE(w.Waypoints()->Grid().Cell(sky::wpcol::kName, 1), name);
+  QCOMPARE(ModelText(w.Waypoints()->GridView(), 1, sky::wpcol::kName),
+           QString::fromUtf8("GAR\xC3\x87ON"));
+
+  QString shownName, shownComment;
+  box.Dialogs().QueueDialog([&](QDialog& d) {
+    shownName = d.findChild<QLineEdit*>("edwpnome")->text();
+    shownComment = d.findChild<QLineEdit*>("edwpnote")->text();
+    d.findChild<QPushButton*>("pnWpUpdate")->click();
+    return d.result();
+  });
+  w.Waypoints()->findChild<QPushButton*>("pnWpEdit")->click();
+  QCOMPARE(shownName, QString::fromUtf8("GAR\xC3\x87ON"));
+  QCOMPARE(shownComment, QString::fromUtf8("caf\xC3\xA9 cr\xC3\xA8me"));
+  QCOMPARE(w.Waypoints()->Grid().Cell(sky::wpcol::kName, 1), name);
+  QCOMPARE(w.Waypoints()->Grid().Cell(sky::wpcol::kComment, 1), comment);
+  QVERIFY(box.Dialogs().Unexpected().empty());
+}
+
 void OutsideTextTest::refusalQuotingTheDegreeByteShowsIt() {
   MessageBoxWindow window;
-  WindowSandbox& box = window.box;
-  MessageBoxDialogs& dialogs = window.dialogs;
   TSMain& w = window.w;
-  const std::string path = Write(box, "over90.wpt",
-                                 kCompeGpsHead +
-                                     "W  BAD A 90.5\xBAN 2.0\xBA"
-                                     "E 01-MAR-00 00:00:00 5.000000 c\n");
+  const std::string path = window.Write("over90.wpt", kCompeGpsHead +
+                                                          "W  BAD A 90.5\xBAN 2.0\xBA"
+                                                          "E 01-MAR-00 00:00:00 5.000000 c\n");
   MessageWatch shown;
-  LoadWaypoints(w, dialogs, path, &shown);
+  window.LoadWaypoints(path, &shown);
   QVERIFY2(shown.text.contains(QString::fromUtf8("\"90.5\xC2\xBAN\"")), qPrintable(shown.text));
   QVERIFY2(!shown.text.contains(kReplacement), qPrintable(shown.text));
   QVERIFY(!LogOf(w).contains(kReplacement));
@@ -186,27 +222,24 @@ void OutsideTextTest::refusalQuotingTheDegreeByteShowsIt() {
 
 void OutsideTextTest::hugeFieldRefusedAtOnceWithAShortMessage() {
   MessageBoxWindow window;
-  WindowSandbox& box = window.box;
-  MessageBoxDialogs& dialogs = window.dialogs;
   TSMain& w = window.w;
-  const std::string kept = Write(box, "kept.wpt",
-                                 kCompeGpsHead +
-                                     "W  KEEP A 45.5\xBAN 7.25\xBA"
-                                     "E 01-MAR-00 00:00:00 1200.000000 kept\n");
+  const std::string kept = window.Write("kept.wpt", kCompeGpsHead +
+                                                        "W  KEEP A 45.5\xBAN 7.25\xBA"
+                                                        "E 01-MAR-00 00:00:00 1200.000000 kept\n");
   {
     MessageWatch questions;
-    LoadWaypoints(w, dialogs, kept);
+    window.LoadWaypoints(kept);
     QCOMPARE(questions.afterMs, qint64(-1));
   }
   const sky::StringGrid before = w.Waypoints()->Grid();
   QCOMPARE(before.Cell(1, 1), std::string("KEEP"));
 
-  const std::string huge = Write(box, "huge.wpt",
-                                 kCompeGpsHead + "W  BIG A 4" + std::string(1'000'000, '5') +
-                                     "x\xBAN 7.25\xBA"
-                                     "E 01-MAR-00 00:00:00 1200.000000 c\n");
+  const std::string huge =
+      window.Write("huge.wpt", kCompeGpsHead + "W  BIG A 4" + std::string(1'000'000, '5') +
+                                   "x\xBAN 7.25\xBA"
+                                   "E 01-MAR-00 00:00:00 1200.000000 c\n");
   MessageWatch shown;
-  LoadWaypoints(w, dialogs, huge, &shown);
+  window.LoadWaypoints(huge, &shown);
   QVERIFY2(shown.afterMs >= 0 && shown.afterMs < 1000, qPrintable(QString::number(shown.afterMs)));
   QVERIFY2(shown.text.size() < 300, qPrintable(shown.text.left(400)));
   QVERIFY(shown.text.contains("line 3"));

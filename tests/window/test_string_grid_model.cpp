@@ -16,6 +16,7 @@ class StringGridModelTest : public QObject {
   void showsDataRowsWithFixedRowAndColumnAsHeaders();
   void announcesCellsAtOnceAndBracketsOnce();
   void editsOnlyChosenColumnsAndDropsLineBreaks();
+  void latin1CellShownAsItReadsAndKeptWhenLeftAsShown();
 };
 
 namespace {
@@ -67,6 +68,29 @@ void StringGridModelTest::editsOnlyChosenColumnsAndDropsLineBreaks() {
   QCOMPARE(grid.Cell(1, 1), std::string("CHARLY"));
   QCOMPARE(edited.count(), 1);
   QVERIFY(model.setData(model.index(0, 0), "CHARLY", Qt::EditRole));  // same text: no edit
+  QCOMPARE(edited.count(), 1);
+}
+
+void StringGridModelTest::latin1CellShownAsItReadsAndKeptWhenLeftAsShown() {
+  StringGrid grid = SampleGrid();
+  StringGridModel model(grid);
+  model.setEditableColumns({1});
+  QSignalSpy edited(&model, &StringGridModel::cellEdited);
+  grid.SetCell(1, 1,
+               "FRAN\xE7"
+               "AISE");  // a Latin-1 byte from a file
+  const QVariant shown = model.data(model.index(0, 0), Qt::DisplayRole);
+  QCOMPARE(shown.toString(), QString::fromUtf8("FRAN\xC3\xA7"
+                                               "AISE"));
+  QCOMPARE(model.data(model.index(0, 0), Qt::EditRole), shown);
+  // An edit that ends with the text as shown keeps the file's bytes.
+  QVERIFY(model.setData(model.index(0, 0), shown, Qt::EditRole));
+  QCOMPARE(grid.Cell(1, 1), std::string("FRAN\xE7"
+                                        "AISE"));
+  QCOMPARE(edited.count(), 0);
+  // A real change is stored as typed, in UTF-8.
+  QVERIFY(model.setData(model.index(0, 0), QString::fromUtf8("GAR\xC3\xA7ON"), Qt::EditRole));
+  QCOMPARE(grid.Cell(1, 1), std::string("GAR\xC3\xA7ON"));
   QCOMPARE(edited.count(), 1);
 }
 

@@ -772,10 +772,7 @@ void WaypointsTabTest::totalIsHeardAsShown() {
   QLabel* total = Child<QLabel>(Tab(w), "lbtotalwp");
   const std::string file = WriteText(box, "three.wpt", CompeGpsFile({"ONE", "TWO", "THREE"}));
   // Each operation that rewrites the total, and the text it leaves.
-  const struct {
-    std::function<void()> act;
-    QString shown;
-  } steps[] = {
+  const std::vector<sky::test::LabelStep> steps = {
       {[&] { Load(box, file, 2); }, "Waypoints: 3"},
       {[&] {
          box.Dialogs().QueueYesNo(true);  // delete the selected first row
@@ -789,11 +786,7 @@ void WaypointsTabTest::totalIsHeardAsShown() {
        ""},
       {[&] { Click(w, "pnWpDelete"); }, "Waypoints: 1"},  // a row without a name
   };
-  for (const auto& step : steps) {
-    step.act();
-    QCOMPARE(total->text(), step.shown);
-    QCOMPARE(HeardName(total), step.shown);
-  }
+  QVERIFY(sky::test::ShownAndHeardAfterEach(total, steps));
   QVERIFY(box.Dialogs().Unexpected().empty());
   QVERIFY(box.Dialogs().AllAnswersUsed());
 }
