@@ -34,13 +34,6 @@ constexpr int kUnitGap = 8;
 // points part of the text, a missing digit shown as "_".
 const char* const kPolarMask = "9999.9999.9999;_";
 
-// What the program last put into a text control, and how the control then
-// showed it: read back unchanged while the user has not edited it, so that
-// bytes the control cannot show (a six-byte text that is no UTF-8, a polar
-// number of five digits) go back to the image as they came.
-const char* const kProgramText = "skyProgramText";
-const char* const kShownText = "skyShownText";
-
 QFont CaptionFont(const QFont& base) {
   QFont font(QStringLiteral("Courier New"));
   font.setStyleHint(QFont::Monospace);
@@ -51,10 +44,10 @@ QFont CaptionFont(const QFont& base) {
 
 bool IsPolarRow(const TConfigAddr& row) { return row.Control == "CE"; }
 
-QString ShownTextOf(const QLineEdit* edit, const TConfigAddr& row) {
+EditReading ReadingOf(const TConfigAddr& row) {
   // A polar edit is read with its blanks, so an incomplete group stays
   // incomplete (and fails the encoding) instead of losing its gaps.
-  return IsPolarRow(row) ? edit->displayText() : edit->text();
+  return IsPolarRow(row) ? EditReading::DisplayedText : EditReading::Text;
 }
 
 // Spin edits and lists change their value on a wheel turn; on a page that
@@ -282,20 +275,14 @@ void ConfigPages::SetItemIndex(const std::string& code, int index) {
 std::string ConfigPages::GetText(const std::string& code) const {
   auto* edit = static_cast<QLineEdit*>(Require(code, "text"));
   const TConfigAddr& row = ConfigParams[RowIndex(code)];
-  const QString shown = ShownTextOf(edit, row);
-  const QVariant programShown = edit->property(kShownText);
-  if (programShown.isValid() && programShown.toString() == shown)
-    return edit->property(kProgramText).toByteArray().toStdString();
-  return shown.toUtf8().toStdString();
+  return StoredText(edit, ReadingOf(row));
 }
 
 void ConfigPages::SetText(const std::string& code, const std::string& text) {
   auto* edit = static_cast<QLineEdit*>(Require(code, "text"));
   const TConfigAddr& row = ConfigParams[RowIndex(code)];
   ProgramSet guard(*this);
-  edit->setText(ShownText(text));
-  edit->setProperty(kProgramText, QByteArray(text.data(), qsizetype(text.size())));
-  edit->setProperty(kShownText, ShownTextOf(edit, row));
+  SetStoredText(edit, text, ReadingOf(row));
 }
 
 void ConfigPages::RestorePolarDefault(const std::string& code) {

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QStringList>
+
 #include "app/ShownText.h"
 
 namespace sky::app {

@@ -1,10 +1,9 @@
 #include "app/FlightListDialog.h"
 
-#include "app/ShownText.h"
-
 #include <QListWidget>
 
 #include "app/DialogService.h"
+#include "app/ShownText.h"
 #include "ui_FlightListDialog.h"
 
 namespace sky::app {

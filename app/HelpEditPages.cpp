@@ -8,6 +8,7 @@
 #include <QValidator>
 #include <algorithm>
 #include <stdexcept>
+
 #include "app/ShownText.h"
 
 namespace sky::app {
@@ -19,12 +20,8 @@ constexpr int kCaptionLeft = 4;
 constexpr int kEditLeft = 80;
 constexpr int kMinEditWidth = 200;
 
-// What the program last put into an edit, and how the edit then showed it.
-const char* const kProgramText = "skyProgramText";
-const char* const kShownText = "skyShownText";
-
 // Refuses a change that makes the text longer, in UTF-8, than its slot. A
-// text that is already longer (bytes shown as replacement characters) may
+// text that is already longer (Latin-1 bytes, two each in UTF-8) may
 // still be edited; it is cut when encoded.
 class SlotBytesValidator : public QValidator {
  public:
@@ -111,19 +108,13 @@ QLineEdit* HelpEditPages::Require(const std::string& code) const {
 }
 
 std::string HelpEditPages::GetText(const std::string& code) const {
-  const QLineEdit* edit = Require(code);
-  const QVariant programShown = edit->property(kShownText);
-  if (programShown.isValid() && programShown.toString() == edit->text())
-    return edit->property(kProgramText).toByteArray().toStdString();
-  return edit->text().toUtf8().toStdString();
+  return StoredText(Require(code));
 }
 
 void HelpEditPages::SetText(const std::string& code, const std::string& text) {
   QLineEdit* edit = Require(code);
   // setText raises no textEdited: the program's text is no user edit.
-  edit->setText(ShownText(text));
-  edit->setProperty(kProgramText, QByteArray(text.data(), qsizetype(text.size())));
-  edit->setProperty(kShownText, edit->text());
+  SetStoredText(edit, text);
 }
 
 }  // namespace sky::app

@@ -23,8 +23,12 @@ std::string TextBytes(const QString& text);
 
 // An edit that shows stored bytes and gives them back unchanged while its
 // text is left as shown, so that opening and confirming an editor keeps a
-// Latin-1 name byte for byte.
-void SetStoredText(QLineEdit* edit, std::string_view bytes);
-std::string StoredText(const QLineEdit* edit);
+// Latin-1 name byte for byte (or a text the edit cannot show whole, such as
+// a number longer than its mask). A masked edit whose blanks count is read
+// by its displayed text.
+enum class EditReading { Text, DisplayedText };
+void SetStoredText(QLineEdit* edit, std::string_view bytes,
+                   EditReading reading = EditReading::Text);
+std::string StoredText(const QLineEdit* edit, EditReading reading = EditReading::Text);
 
 }  // namespace sky::app

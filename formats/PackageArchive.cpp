@@ -1,13 +1,12 @@
 #include "formats/PackageArchive.h"
 
-#include "data/ShownText.h"
-
 #include <zip.h>
 
 #include <set>
 
 #include "data/Errors.h"
 #include "data/FileIO.h"
+#include "data/ShownText.h"
 #include "formats/PackageEntries.h"
 
 namespace sky {

@@ -677,6 +677,19 @@ TEST(WaypointFile, LoadingAFileKeepsTheTitlesOfTheList) {
 // ---------------------------------------------------------------------------
 // Refused files: a message naming the line, the list untouched, nothing asked.
 
+// The message with which the parser refuses the text; a failure when it
+// parses.
+std::string RefusalMessage(const std::function<ParsedWaypoints(std::string_view)>& parse,
+                           const std::string& text) {
+  try {
+    parse(text);
+  } catch (const FileError& e) {
+    return e.what();
+  }
+  ADD_FAILURE() << "parsed";
+  return {};
+}
+
 TEST(WaypointFiles, RefusedFilesLeaveTheListAsItWas) {
   const std::string cg = "G  WGS 84\nU  1\n";
   const std::string good =
@@ -764,12 +777,8 @@ TEST(WaypointFiles, RefusedFilesLeaveTheListAsItWas) {
   const StringGrid before = ListOf(Numbered(3, "KEEP"));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    try {
-      c.parse(c.text);
-      ADD_FAILURE() << "parsed";
-    } catch (const FileError& e) {
-      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
-    }
+    const std::string message = RefusalMessage(c.parse, c.text);
+    EXPECT_NE(message.find(c.message), std::string::npos) << message;
     StringGrid grid = before;
     ScriptedPrompter prompter;  // any question would throw a logic_error
     EXPECT_THROW(c.read(c.text, grid, prompter), FileError);
@@ -799,21 +808,13 @@ TEST(WaypointFiles, RefusalsQuoteABoundedExcerptOfAHugeField) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    try {
-      c.parse(c.text);
-      ADD_FAILURE() << "parsed";
-    } catch (const FileError& e) {
-      const std::string message = e.what();
-      EXPECT_LT(message.size(), 200u) << message.substr(0, 300);
-      EXPECT_NE(message.find("line "), std::string::npos) << message.substr(0, 300);
-    }
+    const std::string message = RefusalMessage(c.parse, c.text);
+    EXPECT_LT(message.size(), 200u) << message.substr(0, 300);
+    EXPECT_NE(message.find("line "), std::string::npos) << message.substr(0, 300);
   }
-  try {
-    ParseCompeGpsWpt(cg + "W  BAD A " + huge + "x\xBAN 2.0\xBA" + "E d t 5 c\n");
-    ADD_FAILURE() << "parsed";
-  } catch (const FileError& e) {
-    EXPECT_NE(std::string(e.what()).find(shown), std::string::npos) << e.what();
-  }
+  const std::string message =
+      RefusalMessage(ParseCompeGpsWpt, cg + "W  BAD A " + huge + "x\xBAN 2.0\xBA" + "E d t 5 c\n");
+  EXPECT_NE(message.find(shown), std::string::npos) << message;
 }
 
 TEST(WaypointFiles, ExtraEmptyLinesAfterAnOwnFileAreAccepted) {
