@@ -81,9 +81,11 @@ using ReadFn = WaypointImportResult (*)(std::string_view, StringGrid&, Prompter&
 using WriteFn = std::string (*)(const StringGrid&);
 
 // coordinateTolerance: how far a written and read again position may move
-// (degrees); 0 for formats that keep the cells as they are.
+// (degrees); 0 for formats that keep the cells as they are. writtenName, when
+// given, is how the format writes a name (the others keep it as it is).
 inline void CheckReader(const std::uint8_t* data, std::size_t size, ReadFn read, WriteFn write,
-                        double coordinateTolerance) {
+                        double coordinateTolerance,
+                        std::string (*writtenName)(std::string_view) = nullptr) {
   if (size == 0) return;
   static const int kCurrent[] = {0, 1, 185, 186};
   const int current = kCurrent[data[0] & 3];
@@ -138,8 +140,11 @@ inline void CheckReader(const std::uint8_t* data, std::size_t size, ReadFn read,
   } else {
     // Empty kind cells are written, and read back, as one blank.
     StringGrid expected = grid;
-    for (int r = 1; r <= rows; ++r)
+    for (int r = 1; r <= rows; ++r) {
       if (expected.Cell(wpcol::kKind, r).empty()) expected.SetCell(wpcol::kKind, r, " ");
+      if (writtenName != nullptr)
+        expected.SetCell(wpcol::kName, r, writtenName(expected.Cell(wpcol::kName, r)));
+    }
     if (RowSet(again) != RowSet(expected)) __builtin_trap();
   }
 }

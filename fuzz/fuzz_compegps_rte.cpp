@@ -15,6 +15,7 @@
 #include "data/StringGrid.h"
 #include "data/TextHelpers.h"
 #include "formats/CompeGpsRte.h"
+#include "fuzz/CompeGpsNames.h"
 #include "fuzz/GridFuzz.h"
 
 namespace {
@@ -100,8 +101,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const sky::RouteImportResult back = sky::ReadCompeGpsRte(written, again, quiet);
   Check(quiet.questions == 0 && back.name == result.name && again.RowCount() == grid.RowCount());
   for (int r = 1; r < grid.RowCount(); ++r) {
-    std::string name = sky::TrimBlanks(grid.Cell(sky::rtcol::kName, r));
-    std::replace(name.begin(), name.end(), ' ', '_');
+    const std::string name =
+        sky::fuzz::CompeGpsWrittenName(sky::TrimBlanks(grid.Cell(sky::rtcol::kName, r)));
     Check(again.Cell(sky::rtcol::kName, r) == name);
     Check(again.Cell(sky::rtcol::kSymbol, r) == "Flag");
     for (int c : {sky::rtcol::kLatHemisphere, sky::rtcol::kLonHemisphere, sky::rtcol::kAlt,
