@@ -5,7 +5,7 @@
 # UndefinedBehaviorSanitizer instead, in build-san.
 set -euo pipefail
 cd "$(dirname "$0")"
-tools/install-deps.sh
+tools/install-deps.sh test
 
 jobs=$(nproc 2>/dev/null || echo 2)
 build=build
@@ -40,7 +40,8 @@ if command -v clang++ >/dev/null 2>&1 && [ -z "${SKYBENCH_NO_FUZZ:-}" ]; then
     args=("$corpus")
     [ -d "$seeds" ] && args+=("$seeds")
     echo "== $name (${fuzz_seconds}s)"
-    if ! LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan.supp:${LSAN_OPTIONS:-}" \
+    # The sanitizers split their options at blanks: the path is quoted inside the value.
+    if ! LSAN_OPTIONS="suppressions='$PWD/fuzz/lsan.supp':${LSAN_OPTIONS:-}" \
         "$target" -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 -print_final_stats=0 \
         "${args[@]}" >"build-fuzz/$name.log" 2>&1; then
       echo "FUZZ FAILURE in $name:"
