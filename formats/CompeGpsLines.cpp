@@ -6,6 +6,7 @@
 #include "data/Errors.h"
 #include "data/ShownText.h"
 #include "data/TextHelpers.h"
+#include "data/Utf8.h"
 #include "formats/WaypointRows.h"
 
 namespace sky {
@@ -37,14 +38,84 @@ class Words {
   std::string_view text_;
 };
 
+// One piece of a name or word: a well-formed UTF-8 sequence (a letter, an
+// ASCII byte), or else a single byte.
+struct Piece {
+  std::size_t length = 0;
+  bool degreeSign = false;  // the UTF-8 "\xC2\xBA", or a 0xBA that is no part of a letter
+};
+
+Piece PieceAt(std::string_view text, std::size_t at) {
+  const Utf8Char c = DecodeUtf8At(text, at);
+  if (c.length == 0) return {1, text[at] == kCompeGpsDegreeSign};
+  return {c.length, c.code == 0xBA};
+}
+
+// Where the first degree sign of a word stands and how many bytes it takes;
+// a 0xBA inside a UTF-8 letter ("\xC3\xBA", "\xD0\xBA", ...) is none.
+struct DegreeSign {
+  std::size_t at = std::string_view::npos;
+  std::size_t length = 0;
+};
+
+DegreeSign FindDegreeSign(std::string_view word) {
+  for (std::size_t i = 0; i < word.size();) {
+    const Piece piece = PieceAt(word, i);
+    if (piece.degreeSign) return {i, piece.length};
+    i += piece.length;
+  }
+  return {};
+}
+
+// Digits, possibly with decimal marks and a sign, as a coordinate is written.
+bool IsNumberText(std::string_view text) {
+  bool digit = false;
+  for (char c : text) {
+    if (c >= '0' && c <= '9') {
+      digit = true;
+    } else if (c != '.' && c != ',' && c != '+' && c != '-') {
+      return false;
+    }
+  }
+  return digit;
+}
+
+// "46.5\xBAN" or "46.5\xC2\xBAS": a number, a degree sign, N or S.
+bool IsLatitudeWord(std::string_view word) {
+  const DegreeSign sign = FindDegreeSign(word);
+  if (sign.at == std::string_view::npos) return false;
+  const std::string_view letter = word.substr(sign.at + sign.length);
+  return (letter == "N" || letter == "S") && IsNumberText(word.substr(0, sign.at));
+}
+
+// Where the latitude of a point line starts: at the first word that is a
+// latitude (IsLatitudeWord), which no word of a name forms, whatever letters
+// it holds. A line without one falls back to the first word with a degree
+// sign, so that ReadCoordinate names what is wrong with it; npos when no word
+// has a degree sign either.
+std::size_t LatitudeStart(std::string_view body) {
+  std::size_t withDegreeSign = std::string_view::npos;
+  std::size_t start = body.find_first_not_of(' ');
+  while (start != std::string_view::npos) {
+    const std::size_t end = std::min(body.find(' ', start), body.size());
+    const std::string_view word = body.substr(start, end - start);
+    if (IsLatitudeWord(word)) return start;
+    if (withDegreeSign == std::string_view::npos &&
+        FindDegreeSign(word).at != std::string_view::npos)
+      withDegreeSign = start;
+    start = body.find_first_not_of(' ', end);
+  }
+  return withDegreeSign;
+}
+
 // "46.0294899313\xBAN": the coordinate's magnitude and its hemisphere letter.
 void ReadCoordinate(std::string_view word, int kind, std::string_view what, std::size_t line,
                     double& magnitude, std::string& hemisphere) {
   const char* axis = kind == kLatitude ? "latitude" : "longitude";
-  const std::size_t sign = word.find(kCompeGpsDegreeSign);
-  if (word.empty() || sign == std::string_view::npos)
+  const DegreeSign sign = FindDegreeSign(word);
+  if (sign.at == std::string_view::npos)
     RefuseLine(what, line, std::string("no ") + axis + " with a degree sign");
-  hemisphere = std::string(word.substr(sign + 1));
+  hemisphere = std::string(word.substr(sign.at + sign.length));
   const bool valid = kind == kLatitude ? hemisphere == "N" || hemisphere == "S"
                                        : hemisphere == "E" || hemisphere == "W";
   if (!valid)
@@ -52,7 +123,7 @@ void ReadCoordinate(std::string_view word, int kind, std::string_view what, std:
                std::string("the ") + axis + "'s hemisphere " + Quoted(hemisphere) + " is not " +
                    (kind == kLatitude ? "N or S" : "E or W"));
   try {
-    magnitude = StrToFloatAnySep(KeepNumberChars(word.substr(0, sign)));
+    magnitude = StrToFloatAnySep(KeepNumberChars(word.substr(0, sign.at)));
     CoordinateCell(kind, magnitude);  // the range check
   } catch (const ConversionError& e) {
     RefuseLine(what, line, std::string("the ") + axis + " " + Quoted(word) + ": " + e.what());
@@ -71,10 +142,8 @@ void SplitHead(std::string_view body, CompeGpsNaming naming, std::string_view wh
     rest = words.Rest();
     return;
   }
-  const std::size_t degree = body.find(kCompeGpsDegreeSign);
-  if (degree == std::string_view::npos) RefuseLine(what, line, "no latitude with a degree sign");
-  const std::size_t blank = body.rfind(' ', degree);
-  const std::size_t latitude = blank == std::string_view::npos ? 0 : blank + 1;
+  const std::size_t latitude = LatitudeStart(body);
+  if (latitude == std::string_view::npos) RefuseLine(what, line, "no latitude with a degree sign");
   std::string_view head = body.substr(0, latitude);
   while (!head.empty() && head.back() == ' ') head.remove_suffix(1);
   const std::size_t split = head.rfind(' ');
@@ -84,19 +153,20 @@ void SplitHead(std::string_view body, CompeGpsNaming naming, std::string_view wh
 }
 
 // A name as one word of a point line: each blank becomes "_", and so does
-// each degree sign (the byte 0xBA, or the UTF-8 "\xC2\xBA" as one
-// character), since readers find the latitude by the first degree sign.
+// each degree sign (the byte 0xBA where it is no part of a UTF-8 letter, or
+// the UTF-8 "\xC2\xBA" as one character), which a reader could take for the
+// latitude's. Every other letter is written as it is, a 0xBA inside it too.
 std::string PointLineName(std::string_view name) {
   std::string out;
   out.reserve(name.size());
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    const char c = name[i];
-    if (c == '\xC2' && i + 1 < name.size() && name[i + 1] == kCompeGpsDegreeSign) {
+  for (std::size_t i = 0; i < name.size();) {
+    const Piece piece = PieceAt(name, i);
+    if (piece.degreeSign || name[i] == ' ') {
       out += '_';
-      ++i;
     } else {
-      out += c == ' ' || c == kCompeGpsDegreeSign ? '_' : c;
+      out.append(name.substr(i, piece.length));
     }
+    i += piece.length;
   }
   return out;
 }

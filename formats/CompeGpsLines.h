@@ -22,8 +22,10 @@ enum class CompeGpsNaming {
   // writes them).
   FirstWord,
   // Everything between the tag and the format letter that stands before the
-  // latitude, the latitude found by its degree sign: names that other tools
-  // wrote with blanks in them read whole.
+  // latitude: names that other tools wrote with blanks in them read whole.
+  // The latitude is the first word of the form number, degree sign (0xBA, or
+  // "\xC2\xBA" in UTF-8), N or S; a 0xBA inside a UTF-8 letter of a name
+  // ("\xC3\xBA", "\xD0\xBA", ...) is no degree sign.
   BeforeCoordinates,
 };
 
@@ -39,7 +41,8 @@ struct CompeGpsPoint {
 };
 
 // Parses a point line, its tag included. The coordinates are the number
-// characters before each degree sign, the hemisphere letter right after it;
+// characters before each degree sign (the first 0xBA of the word that is no
+// part of a UTF-8 letter, or "\xC2\xBA"), the hemisphere letter right after it;
 // the date and time are skipped as two blank-separated words; the altitude
 // is the next word, which may end the line. Throws FileError "<what>, line
 // <line>: <reason>" for a line that is not such a point line.
@@ -60,10 +63,12 @@ void CheckCompeGpsUnits(std::string_view text, std::string_view what, std::size_
 //   altitude ".000000 " comment
 // The name is written without the blanks around it and with "_" for each
 // blank inside (it is one word of the line) and for each degree sign in it
-// (the byte 0xBA, or "\xC2\xBA" in UTF-8), which would otherwise be taken
-// for the latitude's; coordinates and altitude as the
-// cells hold them; line breaks inside cells become blanks. Throws FileError
-// for a row that is not a valid waypoint (CheckWaypointRow) or has no name.
+// (a byte 0xBA that is no part of a well-formed UTF-8 letter, or "\xC2\xBA"
+// as a whole), which would otherwise be taken for the latitude's; every other
+// UTF-8 letter is written as it is ("T\xC3\xBAnel" stays). Coordinates and
+// altitude as the cells hold them; line breaks inside cells become blanks.
+// Throws FileError for a row that is not a valid waypoint (CheckWaypointRow)
+// or has no name.
 std::string CompeGpsPointLine(const StringGrid& grid, int row);
 
 }  // namespace sky

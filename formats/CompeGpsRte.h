@@ -64,8 +64,8 @@ RouteImportResult LoadCompeGpsRte(const std::string& fileName, StringGrid& grid,
 
 // The file's bytes for the route's points and its name, lines ended by LF:
 // the header, the "R" line (commas and line breaks in the name become
-// blanks), and for each data row its "W" line (CompeGpsPointLine: blanks
-// inside a name become "_") and its "w" line carrying the symbol text. A
+// blanks), and for each data row its "W" line (CompeGpsPointLine: blanks and
+// degree signs inside a name become "_") and its "w" line carrying the symbol text. A
 // route without a named point gives the header and the "R" line only.
 // Throws FileError for a row that is no valid waypoint or has no name.
 std::string CompeGpsRteBytes(const StringGrid& grid, std::string_view routeName);

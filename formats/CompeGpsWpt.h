@@ -14,7 +14,8 @@
 namespace sky {
 
 // The waypoints of a file's bytes. A waypoint line starts with "W" or " W";
-// its fields are separated by blanks; the date and time are skipped as two
+// its fields are separated by blanks (the name is the first word, whatever
+// bytes it holds); the date and time are skipped as two
 // words; the altitude keeps its sign and is rounded to whole metres; the
 // comment is the rest of the line after the blank that follows the altitude.
 // Every other line is skipped, except a "U" (or " U") line whose value is
@@ -32,7 +33,8 @@ WaypointImportResult LoadCompeGpsWpt(const std::string& fileName, StringGrid& gr
 
 // The file's bytes for the list, lines ended by LF. Names are written
 // without the blanks around them and with "_" for each blank inside (the
-// name is one word of the line); the other cells as they stand, line breaks
+// name is one word of the line) and for each degree sign (CompeGpsPointLine;
+// UTF-8 letters stay as they are); the other cells as they stand, line breaks
 // inside cells turned into blanks. Throws FileError for a list without
 // waypoints and for a row that is not a valid waypoint (CheckWaypointRow) or
 // has no name.

@@ -2,7 +2,7 @@
 // (a cleared grid, the empty route, one point or three) and the answer to the import question;
 // the rest is the file. A refused file must leave the route as it was and ask nothing; an
 // accepted one must give a numbered route that the writer writes and the reader reads back to
-// the same points (names without blanks, every symbol "Flag") and name.
+// the same points (names as CompeGpsWrittenName writes them, every symbol "Flag") and name.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>

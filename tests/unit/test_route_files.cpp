@@ -14,6 +14,7 @@
 #include "data/StringGrid.h"
 #include "formats/CompeGpsRte.h"
 #include "formats/RouteFile.h"
+#include "tests/support/CompeGpsNameCases.h"
 #include "tests/support/RealFiles.h"
 #include "tests/support/RouteGrids.h"
 #include "tests/support/ScriptedPrompter.h"
@@ -311,6 +312,35 @@ TEST(CompeGpsRte, DegreeSignsInPointNamesReadBack) {
             }));
 }
 
+TEST(CompeGpsRte, NamesKeepTheirLettersAndWriteDegreeSignsAsUnderscores) {
+  // A 0xBA inside a UTF-8 letter is no degree sign: the letter is written as it is, and the
+  // reader finds the latitude after the name all the same.
+  for (const test::CompeGpsNameCase& c : test::CompeGpsNameCases()) {
+    SCOPED_TRACE(c.what);
+    const StringGrid route = test::RouteGridOf({
+        {c.name, "45.5", "S", "7.25", "W", "-12", "c \xBA", "A"},
+        {"Y", "1", "N", "2", "E", "3", "", ""},
+    });
+    const std::string bytes = CompeGpsRteBytes(route, "Letters");
+    EXPECT_NE(bytes.find("\nW  " + c.written + " A 45.5\xBAS 7.25\xBAW 01-MAR-00"),
+              std::string::npos);
+    const std::string written = test::FirstPointName(bytes);
+    EXPECT_EQ(written, c.written);
+    if (test::IsWellFormedUtf8(c.name)) {
+      EXPECT_TRUE(test::IsWellFormedUtf8(written));
+    }
+    StringGrid grid;
+    ScriptedPrompter prompter;
+    const RouteImportResult result = ReadCompeGpsRte(bytes, grid, prompter);
+    EXPECT_EQ(result.name, "Letters");
+    EXPECT_EQ(test::GridDataRows(grid),
+              Numbered({
+                  {c.written, "45.5", "S", "7.25", "W", "-12", "c \xBA", "Flag"},
+                  {"Y", "1", "N", "2", "E", "3", "", "Flag"},
+              }));
+  }
+}
+
 TEST(CompeGpsRte, RouteNameKeepsItsTrailingBlanksAsTheOwnFileDoes) {
   test::TempDir dir;
   const StringGrid route = test::RouteGridOf({kTask[0]});
@@ -358,6 +388,17 @@ TEST(CompeGpsRte, LinesFromOtherTools) {
        "W   X   A   1\xBAN   2\xBA"
        "E   d   t   8   c",
        {"X", "1", "N", "2", "E", "8", "  c"}},
+      {"a name with blanks and letters holding 0xBA (cut to 6 bytes)",
+       "W  \xD0\xBA \xC3\xBA \xE4\xBA\xBA A 45.5\xBAS 7.25\xBAW d t 9 c",
+       {"\xD0\xBA \xC3\xBA", "45.5", "S", "7.25", "W", "9", "c"}},
+      {"letters holding 0xBA before a UTF-8 degree sign",
+       "W  T\xC3\xBAnel A 46.5\xC2\xBAN 7\xC2\xBA"
+       "E d t 5 c",
+       {"T\xC3\xBAnel", "46.5", "N", "7", "E", "5", "c"}},
+      {"a word with a degree sign but no latitude in the name",
+       "W  A 1\xBA A 46.5\xBAN 7\xBA"
+       "E d t 5 c",
+       {"A 1\xBA", "46.5", "N", "7", "E", "5", "c"}},
   };
   for (const Case& c : cases) {
     StringGrid grid;
@@ -481,6 +522,8 @@ TEST(CompeGpsRte, RefusedFilesNameTheLineAndChangeNothing) {
            "E d t 3\n",
        "CompeGPS route file, line 5: the latitude"},
       {"no degree sign", kHead + "W  BAD A 1.0N 2.0E d t 5 c\n", "line 3: no latitude"},
+      {"0xBA only inside letters", kHead + "W  T\xC3\xBAn \xD0\xBA A 1.0N 2.0E d t 5 c\n",
+       "line 3: no latitude"},
       {"hemisphere X",
        kHead + "W  BAD A 1.0\xBAX 2.0\xBA"
                "E d t 5 c\n",

@@ -20,6 +20,7 @@
 #include "formats/WaypointKml.h"
 #include "formats/WaypointRows.h"
 #include "formats/WptFormat.h"
+#include "tests/support/CompeGpsNameCases.h"
 #include "tests/support/RealFiles.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/VyrSim.h"
@@ -557,6 +558,10 @@ TEST(CompeGpsWpt, WaypointLines) {
        "W  N   A   10.5\xBAN   20.5\xBA"
        "E   d   t   7 c",
        {"N", "10.500000", "N", "20.500000", "E", "7", "c"}},
+      {"letters holding 0xBA in the name",
+       "W  T\xC3\xBAnel\xD0\xBA\xE4\xBA\xBA A 46.5\xBAN 7.5\xC2\xBA"
+       "E d t 5 c\xC5\xBA",
+       {"T\xC3\xBAnel\xD0\xBA\xE4\xBA\xBA", "46.500000", "N", "07.500000", "E", "5", "c\xC5\xBA"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -583,42 +588,30 @@ TEST(CompeGpsWpt, WriterLinesAndNamesWithBlanks) {
   EXPECT_EQ(again.Cell(wpcol::kLat, 1), "45.500000");
 }
 
-TEST(CompeGpsWpt, DegreeSignsInNamesAreWrittenAsUnderscores) {
-  // The byte 0xBA marks the end of a latitude; in a name it is written as "_", like a blank,
-  // whether it comes as the single Latin-1 byte or as UTF-8 "\xC2\xBA".
-  struct Case {
-    const char* what;
-    std::string name, written;
-  } const cases[] = {
-      {"Latin-1", "1\xBA", "1_"},
-      {"UTF-8", "1\xC2\xBA", "1_"},
-      {"first, last and beside a blank",
-       "\xBA"
-       "A \xBA"
-       "B\xBA",
-       "_A__B_"},
-      {"a lone 0xC2 stays",
-       "A\xC2"
-       "B",
-       "A\xC2"
-       "B"},
-  };
-  for (const Case& c : cases) {
+TEST(CompeGpsWpt, NamesKeepTheirLettersAndWriteDegreeSignsAsUnderscores) {
+  // The degree sign marks the end of a latitude: in a name it is written as "_", like a blank,
+  // whether it comes as the single Latin-1 byte or as UTF-8 "\xC2\xBA". A 0xBA inside a UTF-8
+  // letter is no degree sign: the letter is written as it is and reads back.
+  for (const test::CompeGpsNameCase& c : test::CompeGpsNameCases()) {
+    SCOPED_TRACE(c.what);
     StringGrid grid = ListOf({{"X", 45, 30, 0, 'S', 7, 15, 0, 'W', 1200, "Deg \xBA here"},
                               {"Y", 1, 0, 0, 'N', 2, 0, 0, 'E', 5, ""}});
     grid.SetCell(wpcol::kName, 1, c.name);
     const std::string bytes = CompeGpsWptBytes(grid);
     EXPECT_NE(bytes.find("\nW  " + c.written + " A 45.500000\xBAS 07.250000\xBAW 01-MAR-00"),
-              std::string::npos)
-        << c.what;
+              std::string::npos);
+    const std::string written = test::FirstPointName(bytes);
+    EXPECT_EQ(written, c.written);
+    if (test::IsWellFormedUtf8(c.name)) {
+      EXPECT_TRUE(test::IsWellFormedUtf8(written));
+    }
     StringGrid again;
     ScriptedPrompter prompter;
-    ASSERT_EQ(ReadCompeGpsWpt(bytes, again, prompter).added, 2) << c.what;
+    ASSERT_EQ(ReadCompeGpsWpt(bytes, again, prompter).added, 2);
     EXPECT_EQ(DataRows(again), (std::vector<Row>{{"1", c.written, "45.500000", "S", "07.250000",
                                                   "W", "1200", "Deg \xBA here", " ", "400", "100"},
                                                  {"2", "Y", "01.000000", "N", "02.000000", "E", "5",
-                                                  "", " ", "400", "100"}}))
-        << c.what;
+                                                  "", " ", "400", "100"}}));
   }
 }
 
@@ -717,6 +710,10 @@ TEST(WaypointFiles, RefusedFilesLeaveTheListAsItWas) {
            "E d t 5 c\n",
        "line 5: the latitude"},
       {"CompeGPS, no degree sign", C, ReadCompeGpsWpt, cg + "W  BAD A 1.0N 2.0E d t 5 c\n",
+       "line 3: no latitude"},
+      {"CompeGPS, 0xBA only inside a letter", C, ReadCompeGpsWpt,
+       cg + "W  BAD A 1.0\xC3\xBAN 2.0\xBA"
+            "E d t 5 c\n",
        "line 3: no latitude"},
       {"CompeGPS, hemisphere X", C, ReadCompeGpsWpt,
        cg + "W  BAD A 1.0\xBAX 2.0\xBA"
