@@ -220,14 +220,13 @@ std::optional<std::pair<int, int>> DefaultRadiusNear(int units) {
 
 namespace {
 
-// The altitude, radius or near distance cell: the origin's when the field was
-// left as shown (and the cell is a number, whole where `whole` asks), else the
-// field in whole metres. nullopt when the value lies outside lo..hi.
+// The altitude, radius or near distance cell: the origin's, whole or not, when
+// the field was left as shown and the cell is a number; else the field in
+// whole metres. nullopt when the value lies outside lo..hi.
 std::optional<std::string> MetresCell(const std::string& field, const std::string* shown,
-                                      const std::string* originCell, int units, bool whole,
-                                      double lo, double hi) {
-  if (shown != nullptr && field == *shown &&
-      (whole ? IsWhole(*originCell) : IsNumeric(*originCell))) {
+                                      const std::string* originCell, int units, double lo,
+                                      double hi) {
+  if (shown != nullptr && field == *shown && IsNumeric(*originCell)) {
     const double v = ParseNumber(*originCell);
     if (v < lo || v > hi) return std::nullopt;
     return *originCell;
@@ -287,15 +286,13 @@ WaypointEntry StoreWaypointFields(const WaypointFields& entered, int coordFmt, i
   if (KnownUnits(units)) {
     const auto alt =
         MetresCell(entered.Alt, shown ? &shown->Alt : nullptr, from ? &from->Alt : nullptr, units,
-                   false, kMinWaypointAltitude, kMaxWaypointAltitude);
+                   kMinWaypointAltitude, kMaxWaypointAltitude);
     if (!alt) return Refuse(kWaypointAltitudeRange, WaypointField::Alt);
-    const auto radius =
-        MetresCell(entered.Radius, shown ? &shown->Radius : nullptr, from ? &from->Radius : nullptr,
-                   units, true, 0, kMaxWaypointDistance);
+    const auto radius = MetresCell(entered.Radius, shown ? &shown->Radius : nullptr,
+                                   from ? &from->Radius : nullptr, units, 0, kMaxWaypointDistance);
     if (!radius) return Refuse(kWaypointDistanceRange, WaypointField::Radius);
-    const auto near =
-        MetresCell(entered.Near, shown ? &shown->Near : nullptr, from ? &from->Near : nullptr,
-                   units, true, 0, kMaxWaypointDistance);
+    const auto near = MetresCell(entered.Near, shown ? &shown->Near : nullptr,
+                                 from ? &from->Near : nullptr, units, 0, kMaxWaypointDistance);
     if (!near) return Refuse(kWaypointDistanceRange, WaypointField::Near);
     row.Alt = *alt;
     row.Radius = *radius;

@@ -5,8 +5,8 @@
 //
 // A field the pilot left as it was shown keeps the row's cell exactly: the
 // minutes shown to two decimals do not round the stored latitude, a radius
-// below the spin box's minimum stays, a kind the symbol choice does not offer
-// ("Landing") stays.
+// below the spin box's minimum stays, a near distance of 1.7 m shown as 2
+// stays 1.7, a kind the symbol choice does not offer ("Landing") stays.
 #include <optional>
 #include <string>
 #include <utility>
@@ -145,8 +145,8 @@ struct WaypointEntry {
 // altitude, radius and near distance as whole metres (feet x 0.3048 with
 // kUnitsFeet, halves to even); the comment; the symbol. Carriage returns and
 // line feeds are dropped from every field. A field equal to origin's shown
-// field keeps origin's cell (the coordinate numbers of one axis count as one
-// field; a radius or near distance only when the cell is a whole number).
+// field keeps origin's cell exactly, a number with decimals too (the
+// coordinate numbers of one axis count as one field).
 WaypointEntry StoreWaypointFields(const WaypointFields& entered, int coordFmt, int units,
                                   const std::optional<WaypointOrigin>& origin = std::nullopt);
 

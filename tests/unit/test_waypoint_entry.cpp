@@ -845,7 +845,7 @@ TEST(WaypointEntry, FieldsLeftAsShownKeepTheirCells) {
   }
 }
 
-TEST(WaypointEntry, KeptCellsAreCheckedAndNonWholeDistancesReplaced) {
+TEST(WaypointEntry, KeptCellsAreChecked) {
   struct Case {
     const char* what;
     WaypointRow row;
@@ -894,11 +894,16 @@ TEST(WaypointEntry, KeptCellsAreCheckedAndNonWholeDistancesReplaced) {
        0,
        kWaypointLettersInvalid,
        nullptr},
-      {"radius with decimals takes the whole number shown",
+      {"near with decimals below 0",
+       {"A", "45", "N", "7", "E", "1", "", " ", "400", "-0.3"},
+       0,
+       kWaypointDistanceRange,
+       nullptr},
+      {"radius with decimals stays",
        {"A", "45", "N", "7", "E", "1", "", " ", "400.7", "100"},
        0,
        nullptr,
-       "401"},
+       "400.7"},
       {"radius below the spin minimum stays",
        {"A", "45", "N", "7", "E", "1", "", " ", "5", "100"},
        0,
@@ -916,6 +921,53 @@ TEST(WaypointEntry, KeptCellsAreCheckedAndNonWholeDistancesReplaced) {
       EXPECT_FALSE(e.Accepted) << c.what;
       EXPECT_EQ(e.Message, c.message) << c.what;
     }
+  }
+}
+
+// A radius or near distance with decimals (a file edited elsewhere) is shown
+// as a whole number; left as shown it keeps its cell, changed it is stored in
+// whole metres.
+TEST(WaypointEntry, DistanceCellsWithDecimalsStayWhenLeftAsShown) {
+  struct Case {
+    const char* what;
+    int units;
+    const char *radiusCell, *nearCell;
+    const char *radiusShown, *nearShown;  // rounded; in feet metres / 0.3048 rounded
+    const char *radiusTyped, *nearTyped;  // nullptr: left as shown
+    const char *radiusStored, *nearStored;
+  };
+  const Case cases[] = {
+      {"near untouched, metres", 0, "400", "1.7", "400", "2", nullptr, nullptr, "400", "1.7"},
+      {"near untouched, feet", 1, "400", "1.7", "1312", "6", nullptr, nullptr, "400", "1.7"},
+      {"radius untouched, metres", 0, "1.7", "100", "2", "100", nullptr, nullptr, "1.7", "100"},
+      {"radius untouched, feet", 1, "400.7", "100", "1315", "328", nullptr, nullptr, "400.7",
+       "100"},
+      {"near changed, metres", 0, "400", "1.7", "400", "2", nullptr, "3", "400", "3"},
+      // 10 ft = 3.048 m
+      {"near changed, feet", 1, "400", "1.7", "1312", "6", nullptr, "10", "400", "3"},
+      {"radius changed, metres", 0, "400.7", "1.7", "401", "2", "500", nullptr, "500", "1.7"},
+      // 1312 ft = 399.8976 m
+      {"radius changed, feet", 1, "400.7", "1.7", "1315", "6", "1312", nullptr, "400", "1.7"},
+  };
+  for (const Case& c : cases) {
+    WaypointRow row = SampleRow();
+    row.Radius = c.radiusCell;
+    row.Near = c.nearCell;
+    const WaypointFields shown = WaypointFieldsFromRow(row, 0, c.units);
+    EXPECT_EQ(shown.Radius, c.radiusShown) << c.what;
+    EXPECT_EQ(shown.Near, c.nearShown) << c.what;
+    WaypointFields entered = shown;
+    if (c.radiusTyped != nullptr) entered.Radius = c.radiusTyped;
+    if (c.nearTyped != nullptr) entered.Near = c.nearTyped;
+    const WaypointEntry e = StoreWaypointFields(entered, 0, c.units, WaypointOrigin{row, shown});
+    ASSERT_TRUE(e.Accepted) << c.what << ": " << e.Message;
+    EXPECT_EQ(e.Row.Radius, c.radiusStored) << c.what;
+    EXPECT_EQ(e.Row.Near, c.nearStored) << c.what;
+    // Without an origin the same fields give whole metres.
+    const WaypointEntry fresh = StoreWaypointFields(entered, 0, c.units);
+    ASSERT_TRUE(fresh.Accepted) << c.what << ": " << fresh.Message;
+    EXPECT_EQ(fresh.Row.Near.find('.'), std::string::npos) << c.what;
+    EXPECT_EQ(fresh.Row.Radius.find('.'), std::string::npos) << c.what;
   }
 }
 

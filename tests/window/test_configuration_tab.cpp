@@ -5,7 +5,6 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDoubleSpinBox>
-#include <QFontInfo>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -37,6 +36,7 @@
 #include "protocol/DeviceLink.h"
 #include "protocol/HexText.h"
 #include "protocol/Sentence.h"
+#include "support/FixedPitchCaption.h"
 #include "support/HeardName.h"
 #include "support/WindowSandbox.h"
 #include "tests/support/ConfigGolden.h"
@@ -308,7 +308,7 @@ void ConfigurationTabTest::pagesHoldOneLinePerRow() {
     const std::string unit = row.UnitText;
     QCOMPARE(tab.Pages().CfgUnitLabels[i]->text(),
              Q(unit.starts_with("*") ? "mt" + unit.substr(1) : unit));
-    QVERIFY(QFontInfo(tab.Pages().CfgCaptions[i]->font()).fixedPitch());
+    QVERIFY(sky::test::DrawnInFixedPitch(tab.Pages().CfgCaptions[i]));
     if (i > 0 && pageOf(row) == pageOf(kGoldenParams[i - 1]))
       QCOMPARE(
           tab.Pages().CfgPanels[i]->parentWidget()->layout()->indexOf(tab.Pages().CfgPanels[i]),

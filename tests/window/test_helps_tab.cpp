@@ -3,7 +3,6 @@
 // instrument simulator.
 #include <QComboBox>
 #include <QDialog>
-#include <QFontInfo>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -22,6 +21,7 @@
 #include "protocol/DeviceLink.h"
 #include "protocol/HexText.h"
 #include "protocol/Sentence.h"
+#include "support/FixedPitchCaption.h"
 #include "support/WindowSandbox.h"
 #include "tests/support/HelpGolden.h"
 
@@ -245,7 +245,7 @@ void HelpsTabTest::pagesHoldOneLinePerRow() {
     QCOMPARE(tab.Pages().FindEdit(code.toLower().toStdString()), edit);
     QVERIFY(tab.Pages().HelpPanels[i]->isAncestorOf(edit));
     QCOMPARE(tab.Pages().HelpCaptions[i]->text(), code);
-    QVERIFY(QFontInfo(tab.Pages().HelpCaptions[i]->font()).fixedPitch());
+    QVERIFY(sky::test::DrawnInFixedPitch(tab.Pages().HelpCaptions[i]));
     QCOMPARE(edit->accessibleName(), code);
     QCOMPARE(edit->maxLength(), 32);
     QVERIFY(edit->text().isEmpty());

@@ -79,6 +79,7 @@ class RoutePointDialogTest : public QObject {
   void roleShownAndWritten_data();
   void roleShownAndWritten();
   void untouchedRowComesBackExactly();
+  void distanceWithDecimalsLeftAsShown();
   void compeGpsPointOpensWithDefaultRadius();
   void refusedEntryKeepsTheEditorOpen();
   void appendRefusedAtTheRouteLimit();
@@ -338,6 +339,43 @@ void RoutePointDialogTest::untouchedRowComesBackExactly() {
       QCOMPARE(shownSpins, (QList<int>{24, 59, 10, 5}));
       QVERIFY2(d.Result() == row, qPrintable(QString("format %1 units %2").arg(fmt).arg(units)));
     }
+  }
+}
+
+void RoutePointDialogTest::distanceWithDecimalsLeftAsShown() {
+  // A radius and a near distance with decimals (a file edited elsewhere)
+  // show as whole numbers: in metres 2 (the radius at its minimum, 10), in
+  // feet 1.7 / 0.3048 = 5.6 rounded, 6 (the radius 10). Left as shown they
+  // keep their cells; a changed near distance is stored in whole metres.
+  RouteRow row = Point({"C", "", "", "", ""});
+  row.Point.Radius = "1.7";
+  row.Point.Near = "1.7";
+  struct Case {
+    int units;
+    int near;       // typed; -1: left as shown
+    int nearShown;  // what the near spin box shows
+    const char* nearStored;
+  };
+  const Case cases[] = {{0, -1, 2, "1.7"}, {1, -1, 6, "1.7"}, {0, 3, 2, "3"}, {1, 10, 6, "3"}};
+  for (const Case& c : cases) {
+    ScriptedDialogs dialogs;
+    TSRoutes d(dialogs);
+    int radiusShown = -1, nearShown = -1;
+    dialogs.QueueDialog([&](QDialog& dlg) {
+      dlg.show();
+      radiusShown = Spin(dlg, "spWpRadius");
+      nearShown = Spin(dlg, "spWpNear");
+      if (c.near >= 0) TypeSpin(dlg, "spWpNear", c.near);
+      Click(dlg, "pnWpUpdate");
+      return dlg.result();
+    });
+    const QString what = QString("units %1, near typed %2").arg(c.units).arg(c.near);
+    QVERIFY2(d.EditRoutePoint(dialogs, row, 0, c.units) == QDialog::Accepted, qPrintable(what));
+    QCOMPARE(radiusShown, 10);
+    QCOMPARE(nearShown, c.nearShown);
+    RouteRow expected = row;
+    expected.Point.Near = c.nearStored;
+    QVERIFY2(d.Result() == expected, qPrintable(what));
   }
 }
 

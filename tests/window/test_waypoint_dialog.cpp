@@ -107,6 +107,8 @@ class WaypointDialogTest : public QObject {
   void rowShownInFeetAndDegreesMinutes();
   void untouchedRowComesBackExactly_data();
   void untouchedRowComesBackExactly();
+  void distanceWithDecimalsLeftAsShown_data();
+  void distanceWithDecimalsLeftAsShown();
   void refusedEntryKeepsTheEditorOpen_data();
   void refusedEntryKeepsTheEditorOpen();
   void appendRefusedAtTheListLimit();
@@ -344,6 +346,80 @@ void WaypointDialogTest::untouchedRowComesBackExactly() {
   WaypointRow renamed = kSample;
   renamed.Name = "LAN053";
   QCOMPARE(d.Result(), renamed);
+}
+
+void WaypointDialogTest::distanceWithDecimalsLeftAsShown_data() {
+  QTest::addColumn<int>("units");
+  QTest::addColumn<QString>("spin");
+  QTest::addColumn<QString>("cell");
+  QTest::addColumn<int>("shown");  // rounded, in feet cell / 0.3048 rounded, at least the minimum
+  QTest::addColumn<int>("typed");  // -1: left as shown
+  QTest::addColumn<QString>("button");
+  QTest::addColumn<QString>("stored");
+  QTest::newRow("near 1.7 m left, metres") << 0 << "spWpNear"
+                                           << "1.7" << 2 << -1 << "pnWpUpdate"
+                                           << "1.7";
+  QTest::newRow("near 1.7 m left, feet") << 1 << "spWpNear"
+                                         << "1.7" << 6 << -1 << "pnWpUpdate"
+                                         << "1.7";
+  QTest::newRow("near 1.7 m left, Append") << 0 << "spWpNear"
+                                           << "1.7" << 2 << -1 << "pnWpAppend"
+                                           << "1.7";
+  QTest::newRow("radius 1.7 m left, metres") << 0 << "spWpRadius"
+                                             << "1.7" << 10 << -1 << "pnWpUpdate"
+                                             << "1.7";
+  QTest::newRow("radius 1.7 m left, feet") << 1 << "spWpRadius"
+                                           << "1.7" << 10 << -1 << "pnWpUpdate"
+                                           << "1.7";
+  QTest::newRow("radius 400.7 m left, feet") << 1 << "spWpRadius"
+                                             << "400.7" << 1315 << -1 << "pnWpUpdate"
+                                             << "400.7";
+  QTest::newRow("near changed, metres") << 0 << "spWpNear"
+                                        << "1.7" << 2 << 3 << "pnWpUpdate"
+                                        << "3";
+  // 10 ft = 3.048 m
+  QTest::newRow("near changed, feet") << 1 << "spWpNear"
+                                      << "1.7" << 6 << 10 << "pnWpUpdate"
+                                      << "3";
+  QTest::newRow("radius changed, metres") << 0 << "spWpRadius"
+                                          << "1.7" << 10 << 50 << "pnWpUpdate"
+                                          << "50";
+  // 1312 ft = 399.8976 m
+  QTest::newRow("radius changed, feet") << 1 << "spWpRadius"
+                                        << "400.7" << 1315 << 1312 << "pnWpAppend"
+                                        << "400";
+}
+
+// A radius or near distance with decimals (a file edited elsewhere) shows as
+// a whole number; left as shown it keeps its cell, changed it is stored in
+// whole metres. The other distance stays as it was.
+void WaypointDialogTest::distanceWithDecimalsLeftAsShown() {
+  QFETCH(int, units);
+  QFETCH(QString, spin);
+  QFETCH(QString, cell);
+  QFETCH(int, shown);
+  QFETCH(int, typed);
+  QFETCH(QString, button);
+  QFETCH(QString, stored);
+  WaypointRow row = kSample;
+  std::string& distance = spin == "spWpNear" ? row.Near : row.Radius;
+  distance = cell.toStdString();
+  ScriptedDialogs dialogs;
+  TSWaypoints d(dialogs);
+  int shownValue = -1;
+  dialogs.QueueDialog([&](QDialog& dlg) {
+    dlg.show();
+    shownValue = Child<QSpinBox>(dlg, spin)->value();
+    if (typed >= 0) TypeSpin(dlg, spin, typed);
+    Click(dlg, button);
+    return dlg.result();
+  });
+  QCOMPARE(d.EditWaypoint(dialogs, row, 0, units, true), int(QDialog::Accepted));
+  QCOMPARE(shownValue, shown);
+  WaypointRow expected = row;
+  (spin == "spWpNear" ? expected.Near : expected.Radius) = stored.toStdString();
+  QCOMPARE(d.Result(), expected);
+  QVERIFY(dialogs.Texts(DialogRecord::Kind::Warning).empty());
 }
 
 void WaypointDialogTest::refusedEntryKeepsTheEditorOpen_data() {
