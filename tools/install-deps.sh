@@ -10,8 +10,10 @@ set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config qt6-base-dev libzip-dev libssl-dev libgsf-1-dev)
 if [ "${1:-}" = test ]; then
   # locales: the sources from which the tests' decimal-comma and Turkish locales are made.
+  # The two font packages are on most desktops (ghostscript and LibreOffice bring them):
+  # the window tests run with them.
   packages+=(libgtest-dev xvfb xauth gpsbabel libxml2-utils python3 python3-xlrd openssl
-    clang libclang-rt-14-dev locales)
+    clang libclang-rt-14-dev locales fonts-noto-mono fonts-urw-base35)
 elif [ -n "${1:-}" ]; then
   echo "usage: $0 [test]" >&2
   exit 2
