@@ -57,15 +57,35 @@ std::string FollowLinks(const std::string& path) {
   }
 }
 
-// The permissions the finished file gets: those of the file it replaces, else
-// those an ordinary new file would get. Not setuid nor setgid: the new file
-// belongs to whoever writes it.
-mode_t ModeFor(const std::string& replaced) {
-  struct stat st {};
-  if (::stat(replaced.c_str(), &st) == 0) return st.st_mode & 0777;
+// The name of a temporary file: short and of a fixed length, so that it fits
+// wherever the name it stands in for fits (six characters mkstemp fills in).
+constexpr char kTemporaryName[] = ".sbXXXXXX";
+
+// The permissions the finished file gets when it replaces nothing: those an
+// ordinary new file would get.
+mode_t NewFileMode() {
   const mode_t mask = ::umask(0);
   ::umask(mask);
   return 0666 & ~mask;
+}
+
+// Gives the open temporary file fd the group of the file it replaces (st),
+// and its owner where the writer may (as root), then the replaced file's
+// permissions. The owner and group come first: a change of owner clears
+// setuid bits, and the file, created for its writer alone, grants its group
+// nothing until that group is the right one. Where the group cannot be kept,
+// the file gives the group it got no access. Not setuid nor setgid: a save
+// never makes a file that runs as another user. A file system that keeps no
+// owners or permissions leaves the file as created, its writer's alone.
+void TakeOwnerAndMode(int fd, const struct stat& st) {
+  struct stat own {};
+  if (::fstat(fd, &own) != 0) own.st_uid = st.st_uid;  // then try the group alone
+  const uid_t owner = st.st_uid == own.st_uid ? static_cast<uid_t>(-1) : st.st_uid;
+  if (::fchown(fd, owner, st.st_gid) != 0 && owner != static_cast<uid_t>(-1))
+    ::fchown(fd, static_cast<uid_t>(-1), st.st_gid);  // the group alone, then
+  mode_t mode = st.st_mode & 0777;
+  if (::fstat(fd, &own) != 0 || own.st_gid != st.st_gid) mode &= ~static_cast<mode_t>(070);
+  ::fchmod(fd, mode);
 }
 
 }  // namespace
@@ -112,7 +132,7 @@ AtomicFileWriter::AtomicFileWriter(const std::string& path) : path_(path) {
   destination_ = FollowLinks(path);
   if (destination_.empty()) Fail(Reason());
   const std::string folder = FolderOf(destination_);
-  temporary_ = folder + "." + destination_.substr(folder.size()) + ".XXXXXX";
+  temporary_ = folder + kTemporaryName;
   fd_ = ::mkstemp(temporary_.data());
   if (fd_ < 0) {
     temporary_.clear();
@@ -152,9 +172,11 @@ void AtomicFileWriter::Seek(std::uint64_t position) {
 
 void AtomicFileWriter::Commit() {
   if (fd_ < 0) Fail("the file is closed");
-  // Where the file system keeps no permissions this fails, and the file keeps
-  // the owner-only ones it was created with.
-  ::fchmod(fd_, ModeFor(destination_));
+  struct stat replaced {};
+  if (::stat(destination_.c_str(), &replaced) == 0)
+    TakeOwnerAndMode(fd_, replaced);
+  else
+    ::fchmod(fd_, NewFileMode());
   const bool synced = ::fsync(fd_) == 0;
   std::string why = synced ? std::string() : Reason();
   if (::close(fd_) != 0 && synced) why = Reason();

@@ -2,9 +2,13 @@
 // Whole-file reads and writes. Every file the program writes goes to a
 // temporary name in the target's folder and is renamed over the target when
 // complete, so a failed save never destroys the previous file. A file
-// replaced keeps its permissions, and a symbolic link stays a link: the file
-// at the end of its chain of links is the one replaced (or created, when the
-// link points at nothing yet).
+// replaced keeps its permissions and its group (its owner too when the writer
+// may give files away, as root); where its group cannot be kept, the new file
+// gives its group no access. The rename puts a new file in the old one's
+// place: another hard link to the old file keeps the old bytes. A symbolic
+// link stays a link: the file at the end of its chain of links is the one
+// replaced (or created, when the link points at nothing yet). The temporary
+// name is nine bytes long, so a name as long as the folder allows can be saved.
 #include <cstdint>
 #include <string>
 #include <string_view>

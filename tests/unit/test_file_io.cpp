@@ -1,10 +1,16 @@
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
+#include <vector>
 
 #include "data/Errors.h"
 #include "data/FileIO.h"
@@ -50,6 +56,64 @@ void Write(const std::string& path, const std::string& bytes, bool inPieces) {
   file.Write(bytes.substr(0, 2));
   file.Write(bytes.substr(2));
   file.Commit();
+}
+
+// The owner and group of a file (its links followed).
+struct Owner {
+  uid_t uid = 0;
+  gid_t gid = 0;
+  bool operator==(const Owner&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Owner& o) { return out << o.uid << ":" << o.gid; }
+
+Owner OwnerOf(const std::string& path) {
+  struct stat st {};
+  EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+  return {st.st_uid, st.st_gid};
+}
+
+void SetOwner(const std::string& path, Owner o) {
+  ASSERT_EQ(::chown(path.c_str(), o.uid, o.gid), 0) << path;
+}
+
+// The user saves run as when not root, the usual "nobody" with its own group,
+// and a group that is not nobody's own.
+constexpr uid_t kNobody = 65534;
+constexpr gid_t kNobodysGroup = 65534, kOtherGroup = 20;
+
+#define SKIP_UNLESS_ROOT() \
+  if (::geteuid() != 0) GTEST_SKIP() << "Needs root, to give files to other users and groups"
+
+// What a save run as another user ended in.
+enum class Ran { Saved, Refused, NotAsTheUser };
+
+// Runs save in a child process that is the user uid with the primary group gid
+// and the further groups; the caller must be root.
+Ran RunAs(uid_t uid, gid_t gid, const std::vector<gid_t>& groups,
+          const std::function<void()>& save) {
+  const pid_t child = ::fork();
+  if (child < 0) return Ran::NotAsTheUser;
+  if (child == 0) {
+    int status = 2;
+    if (::setgroups(groups.size(), groups.data()) == 0 && ::setgid(gid) == 0 &&
+        ::setuid(uid) == 0) {
+      try {
+        save();
+        status = 0;
+      } catch (const FileError&) {
+        status = 1;
+      }
+    }
+    ::_exit(status);  // no test teardown in the child
+  }
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0) {
+    if (errno != EINTR) return Ran::NotAsTheUser;
+  }
+  if (!WIFEXITED(status)) return Ran::NotAsTheUser;
+  const int code = WEXITSTATUS(status);
+  return code == 0 ? Ran::Saved : code == 1 ? Ran::Refused : Ran::NotAsTheUser;
 }
 
 // Links made inside a folder: link name -> what the link holds.
@@ -191,6 +255,163 @@ TEST(FileIO, ANewFileGetsWhatTheUmaskAllows) {
       Write(path, "new list", inPieces);
       EXPECT_EQ(ModeOf(path), static_cast<int>(c.expected));
     }
+  }
+}
+
+TEST(FileIO, AReplacedFileKeepsItsOwnerAndGroupWhenSavedByRoot) {
+  SKIP_UNLESS_ROOT();
+  const struct {
+    const char* name;
+    Owner owner;
+    mode_t mode;
+  } cases[] = {
+      {"root's file of another group", {0, kOtherGroup}, 0640},
+      {"another user's file of root's group", {kNobody, 0}, 0600},
+      {"another user's file of another group", {kNobody, kOtherGroup}, 0664},
+      {"another user's file of the user's own group", {kNobody, kNobodysGroup}, 0660},
+  };
+  for (const auto& c : cases) {
+    for (const bool inPieces : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (inPieces ? ", in pieces" : ", whole"));
+      test::TempDir dir;
+      const std::string path = dir.Path() + "/list.kxt";
+      WriteFileAtomic(path, "old");
+      SetOwner(path, c.owner);
+      SetMode(path, c.mode);
+      if (inPieces) {
+        AtomicFileWriter file(path);
+        file.Write("new list");
+        // Until the commit the new file is its writer's alone.
+        for (const auto& name : Names(dir.Path())) {
+          if (name == "list.kxt") continue;
+          EXPECT_EQ(ModeOf(dir.Path() + "/" + name), 0600) << name;
+          EXPECT_EQ(OwnerOf(dir.Path() + "/" + name).uid, 0u) << name;
+        }
+        file.Commit();
+      } else {
+        WriteFileAtomic(path, "new list");
+      }
+      EXPECT_EQ(ReadWholeFile(path), "new list");
+      EXPECT_EQ(OwnerOf(path), c.owner);
+      EXPECT_EQ(ModeOf(path), static_cast<int>(c.mode));
+      EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"list.kxt"});
+    }
+  }
+}
+
+TEST(FileIO, AReplacedFileKeepsItsGroupOrGivesThatGroupNoAccess) {
+  SKIP_UNLESS_ROOT();
+  // The writer is nobody, of its own group, in a folder of its own.
+  const struct {
+    const char* name;
+    std::vector<gid_t> writersGroups;  // besides its own
+    Owner owner;                       // of the file saved over
+    mode_t mode;
+    Owner ownerAfter;
+    mode_t modeAfter;
+  } cases[] = {
+      {"the writer's file of a group it is in",
+       {kOtherGroup},
+       {kNobody, kOtherGroup},
+       0640,
+       {kNobody, kOtherGroup},
+       0640},
+      {"the writer's file of its own group",
+       {},
+       {kNobody, kNobodysGroup},
+       0664,
+       {kNobody, kNobodysGroup},
+       0664},
+      // No one gains access: the group the file gets has none.
+      {"the writer's file of a group it is not in",
+       {},
+       {kNobody, kOtherGroup},
+       0640,
+       {kNobody, kNobodysGroup},
+       0600},
+      {"the writer's file readable by all, of a group it is not in",
+       {},
+       {kNobody, kOtherGroup},
+       0664,
+       {kNobody, kNobodysGroup},
+       0604},
+      // The writer cannot give the file away: it becomes the writer's.
+      {"root's file of a group the writer is in",
+       {kOtherGroup},
+       {0, kOtherGroup},
+       0666,
+       {kNobody, kOtherGroup},
+       0666},
+      {"root's file of a group the writer is not in",
+       {},
+       {0, kOtherGroup},
+       0666,
+       {kNobody, kNobodysGroup},
+       0606},
+  };
+  for (const auto& c : cases) {
+    for (const bool inPieces : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (inPieces ? ", in pieces" : ", whole"));
+      test::TempDir dir;
+      SetMode(dir.Path(), 0711);
+      const std::string folder = dir.Path() + "/files", path = folder + "/list.kxt";
+      fs::create_directories(folder);
+      SetOwner(folder, {kNobody, kNobodysGroup});
+      WriteFileAtomic(path, "old");
+      SetOwner(path, c.owner);
+      SetMode(path, c.mode);
+      std::vector<gid_t> groups = {kNobodysGroup};
+      groups.insert(groups.end(), c.writersGroups.begin(), c.writersGroups.end());
+      const Ran ran =
+          RunAs(kNobody, kNobodysGroup, groups, [&] { Write(path, "new list", inPieces); });
+      ASSERT_EQ(ran, Ran::Saved);
+      EXPECT_EQ(ReadWholeFile(path), "new list");
+      EXPECT_EQ(OwnerOf(path), c.ownerAfter);
+      EXPECT_EQ(ModeOf(path), static_cast<int>(c.modeAfter));
+      EXPECT_EQ(Names(folder), std::vector<std::string>{"list.kxt"});
+    }
+  }
+}
+
+TEST(FileIO, ANameAsLongAsTheFolderAllowsCanBeSaved) {
+  for (const std::size_t length : {8u, 9u, 250u, 255u}) {
+    for (const bool inPieces : {false, true}) {
+      SCOPED_TRACE(std::to_string(length) + (inPieces ? ", in pieces" : ", whole"));
+      test::TempDir dir;
+      const std::string name = std::string(length - 4, 'n') + ".kxt";
+      const std::string path = dir.Path() + "/" + name;
+      for (const char* bytes : {"old", "new list"}) {
+        if (inPieces) {
+          AtomicFileWriter file(path);
+          file.Write(bytes);
+          // The temporary file lies beside its target, its name no longer
+          // than the target's (or than nine bytes, for a shorter one).
+          const std::vector<std::string> names = Names(dir.Path());
+          ASSERT_EQ(names.size(), FileExists(path) ? 2u : 1u);
+          for (const auto& n : names) EXPECT_LE(n.size(), std::max<std::size_t>(length, 9));
+          file.Commit();
+        } else {
+          WriteFileAtomic(path, bytes);
+        }
+        EXPECT_EQ(ReadWholeFile(path), bytes);
+        EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{name});
+      }
+    }
+  }
+}
+
+TEST(FileIO, ASaveReplacesTheFileSoAnotherHardLinkKeepsTheOldBytes) {
+  for (const bool inPieces : {false, true}) {
+    SCOPED_TRACE(inPieces ? "in pieces" : "whole");
+    test::TempDir dir;
+    const std::string path = dir.Path() + "/list.kxt", other = dir.Path() + "/copy.kxt";
+    WriteFileAtomic(path, "old");
+    fs::create_hard_link(path, other);
+    Write(path, "new list", inPieces);
+    EXPECT_EQ(ReadWholeFile(path), "new list");
+    EXPECT_EQ(ReadWholeFile(other), "old");
+    EXPECT_EQ(fs::hard_link_count(path), 1u);
+    EXPECT_EQ(fs::hard_link_count(other), 1u);
   }
 }
 
