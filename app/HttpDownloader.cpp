@@ -31,6 +31,18 @@ std::string Seconds(int ms) {
 
 std::string ByteCount(std::int64_t n) { return std::to_string(n) + " bytes"; }
 
+// An address a message names is cut later than other quotes: cut short, it
+// would no longer say where it points.
+constexpr std::size_t kAddressChars = 200;
+
+// The bytes of a text of the reply that Qt read byte by byte as Latin-1
+// (the reason phrase), so that it is shown by the rule of all outside text.
+std::string ReplyBytes(const QString& text) {
+  const bool latin1 =
+      std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= 0xFF; });
+  return (latin1 ? text.toLatin1() : text.toUtf8()).toStdString();
+}
+
 }  // namespace
 
 HttpDownloadOptions::HttpDownloadOptions() : AbortRequested([] { return sky::AbortRequested; }) {}
@@ -157,12 +169,14 @@ void HttpDownloader::OnMetaData() {
   stallTimer_.start(std::max(1, options_.StallTimeoutMs));
   if (status_ < 200 || status_ > 299) {
     std::string message = "the server answered " + std::to_string(status_);
-    const QString phrase =
-        reply_->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString().simplified();
-    if (!phrase.isEmpty()) message += " " + phrase.toStdString();
-    const QByteArray location = reply_->rawHeader("Location");
+    const std::string phrase = ReplyBytes(
+        reply_->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString().trimmed());
+    if (!phrase.empty()) message += " " + Excerpt(phrase);
+    const QByteArray location = reply_->rawHeader("Location").trimmed();
     if (status_ >= 300 && status_ <= 399 && !location.isEmpty())
-      message += ", pointing to " + QString::fromLatin1(location).simplified().toStdString() +
+      message += ", pointing to " +
+                 Excerpt(std::string_view(location.constData(), std::size_t(location.size())),
+                         kAddressChars) +
                  " (redirections are not followed)";
     Fail(HttpResult::HttpStatus, message);
     return;

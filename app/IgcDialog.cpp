@@ -59,9 +59,11 @@ int TSIgc::ShowIgcDialog(DialogService& dialogs, const std::string& fileName,
                          const std::string& gliderId, const std::string& model,
                          const std::string& serialNumber, const std::string& firmwareVersion,
                          const TrackPointList& points, KeySource key) {
-  ui_->edpilot->setText(ShownText(pilot));
-  ui_->edgtyp->setText(ShownText(gliderType));
-  ui_->edgid->setText(ShownText(gliderId));
+  // Texts read from the instrument go into the header byte for byte unless
+  // the user changes them.
+  SetStoredText(ui_->edpilot, pilot);
+  SetStoredText(ui_->edgtyp, gliderType);
+  SetStoredText(ui_->edgid, gliderId);
   fileName_ = fileName;
   model_ = model;
   serialNumber_ = serialNumber;
@@ -89,9 +91,9 @@ void TSIgc::pnSaveClick() {
   try {
     if (points_ == nullptr) throw std::runtime_error("There is no flight to write.");
     IgcHeader header;
-    header.Pilot = TextBytes(ui_->edpilot->text());
-    header.GliderType = TextBytes(ui_->edgtyp->text());
-    header.GliderId = TextBytes(ui_->edgid->text());
+    header.Pilot = StoredText(ui_->edpilot);
+    header.GliderType = StoredText(ui_->edgtyp);
+    header.GliderId = StoredText(ui_->edgid);
     header.Model = model_;
     header.SerialNumber = serialNumber_;
     header.FirmwareVersion = firmwareVersion_;

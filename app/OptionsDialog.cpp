@@ -1,5 +1,8 @@
 #include "app/OptionsDialog.h"
 
+#include <QLineEdit>
+#include <string>
+
 #include "app/ShownText.h"
 #include "ui_OptionsDialog.h"
 
@@ -14,12 +17,12 @@ void Check(QButtonGroup& group, int index) {
 }
 
 // A line edit takes pasted line breaks as they are; the settings file holds
-// one "key=value" line per key, so they are left out.
-std::string OneLine(const QString& text) {
-  QString line = text;
-  line.remove('\r');
-  line.remove('\n');
-  return line.toUtf8().toStdString();
+// one "key=value" line per key, so they are left out. An edit left as shown
+// gives back the bytes it was given.
+std::string OneLine(const QLineEdit* edit) {
+  std::string line = StoredText(edit);
+  std::erase_if(line, [](char c) { return c == '\r' || c == '\n'; });
+  return line;
 }
 
 std::int16_t Index(const QButtonGroup& group) {
@@ -49,8 +52,8 @@ TSOptions::TSOptions(const OptionsValues& current, QWidget* parent)
   Check(coords_, current.CoordFmt);
   Check(units_, current.Units);
   Check(speedUnits_, current.SpeedUnits);
-  ui_->edmapurl->setText(ShownText(current.MapURL));
-  ui_->edkestrixpath->setText(ShownText(current.KestrixPath));
+  SetStoredText(ui_->edmapurl, current.MapURL);
+  SetStoredText(ui_->edkestrixpath, current.KestrixPath);
 
   setMinimumWidth(420);
   connect(ui_->pnconfirm, &QPushButton::clicked, this, &TSOptions::pnconfirmClick);
@@ -66,8 +69,8 @@ OptionsValues TSOptions::Values() const {
   v.CoordFmt = Index(coords_);
   v.Units = Index(units_);
   v.SpeedUnits = Index(speedUnits_);
-  v.MapURL = OneLine(ui_->edmapurl->text());
-  v.KestrixPath = OneLine(ui_->edkestrixpath->text());
+  v.MapURL = OneLine(ui_->edmapurl);
+  v.KestrixPath = OneLine(ui_->edkestrixpath);
   return v;
 }
 

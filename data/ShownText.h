@@ -19,8 +19,10 @@ std::string CutToChars(std::string_view text, std::size_t maxChars);
 // Messages quote outside input by at most this many characters.
 inline constexpr std::size_t kExcerptChars = 40;
 
-// As CutToChars, with control characters shown as "?": a quote of a field
-// or a line in a message.
+// As CutToChars, with control characters (C0, DEL and C1, a lone byte
+// 0x80-0x9F read as Latin-1 included), the line and paragraph separators
+// U+2028 and U+2029 and the bidirectional controls U+202A-U+202E and
+// U+2066-U+2069 each shown as "?": a quote of a field or a line in a message.
 std::string Excerpt(std::string_view text, std::size_t maxChars = kExcerptChars);
 
 // The excerpt in double quotes, as messages quote a field or a line.

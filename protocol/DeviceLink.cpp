@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "data/NumberFormat.h"
+#include "data/ShownText.h"
 #include "protocol/Commands.h"
 #include "protocol/PortDiscovery.h"
 
@@ -77,8 +78,10 @@ bool DeviceLink::IsSupportedModel(const std::string& model) {
 }
 
 void DeviceLink::LogIdentity() {
-  Log("Model found: " + ModelId + " Serial number: " + SerialNumber +
-      " Version: " + FirmwareVersion);
+  // The fields are the instrument's own: a long or garbled one is quoted by
+  // an excerpt, its controls shown as "?".
+  Log("Model found: " + Excerpt(ModelId) + " Serial number: " + Excerpt(SerialNumber) +
+      " Version: " + Excerpt(FirmwareVersion));
 }
 
 void DeviceLink::LogPermissionAdvice(const std::string& device) {

@@ -59,7 +59,7 @@ void HexToString(const std::string& text, std::string& out) {
     const int hi = DigitValue(text[i], true);
     const int lo = DigitValue(text[i + 1], true);
     if (hi < 0 || lo < 0)
-      throw ConversionError("'$" + text.substr(i, 2) + "' is not a valid integer value");
+      throw ConversionError("'$" + Excerpt(text.substr(i, 2)) + "' is not a valid integer value");
     chars += static_cast<char>(hi * 16 + lo);
   }
   out = std::move(chars);

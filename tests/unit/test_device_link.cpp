@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
@@ -351,6 +352,54 @@ TEST_F(DeviceLinkTest, DirectConnectionOutcomes) {
     EXPECT_EQ(l.Idle, !c.ok) << c.what;
     EXPECT_EQ(v.port_buttons_enabled, !c.ok) << c.what;
     EXPECT_EQ(p.Connects(), Lines{a}) << c.what;
+  }
+}
+
+// The identity's fields are the instrument's text: the log quotes them by an
+// excerpt of 40 characters, controls, separators and bidirectional controls
+// shown as "?", other bytes kept.
+TEST_F(DeviceLinkTest, IdentityFieldsAreLoggedAsExcerpts) {
+  const std::string a = AddDevice("ttyUSB0");
+  struct Case {
+    const char* what;
+    std::string firmware, serial;
+    std::string shownFirmware, shownSerial;
+  } const cases[] = {
+      {"terminal escape and bell", "1.23\x1B[2J", "12345\x07", "1.23?[2J", "12345?"},
+      {"tab, NEL and C1 byte", "1.23\t\xC2\x85",
+       "\x9B"
+       "12345",
+       "1.23??", "?12345"},
+      {"bidirectional controls",
+       "\xE2\x81\xA6"
+       "1.23",
+       "\xE2\x80\xAE"
+       "54321\xE2\x80\xA8",
+       "?1.23", "?54321?"},
+      {"huge serial number", "1.23", std::string(30000, '9'), "1.23", std::string(40, '9') + "..."},
+      {"Latin-1 and UTF-8 letters kept", "1.23\xE9",
+       "N\xC2\xB0"
+       "12",
+       "1.23\xE9",
+       "N\xC2\xB0"
+       "12"},
+  };
+  for (const auto& c : cases) {
+    test::ScriptedPort p;
+    test::RecordingLinkView v;
+    DeviceLink l(p, settings, v);
+    l.ComPort = a;
+    p.AddSentenceReply("PKXFVID,KESTRIX-VYR KT       ," + c.firmware + "," + c.serial + ",PILOT1");
+    ASSERT_TRUE(l.ConnectDevice()) << c.what;
+    EXPECT_EQ(std::count(v.log.begin(), v.log.end(),
+                         "Model found: VYR KT        Serial number: " + c.shownSerial +
+                             " Version: " + c.shownFirmware),
+              1)
+        << c.what;
+    // The fields themselves are kept as they came.
+    EXPECT_EQ(l.FirmwareVersion, c.firmware) << c.what;
+    EXPECT_EQ(l.SerialNumber, c.serial) << c.what;
+    l.EndTransfer();
   }
 }
 

@@ -74,6 +74,10 @@ TEST(HexText, HexToStringCases) {
       {"zz41", "'$zz' is not a valid integer value"},
       {"414243G0", "'$G0' is not a valid integer value"},
       {"4 ", "'$4 ' is not a valid integer value"},
+      // The pair is quoted with its controls shown as "?".
+      {"41\x1B[", "'$?[' is not a valid integer value"},
+      {"\r\n", "'$\?\?' is not a valid integer value"},
+      {"4\x9B", "'$4?' is not a valid integer value"},
   };
   for (const Bad& c : bad) {
     std::string out = "kept";

@@ -238,6 +238,7 @@ class FlightsTabTest : public QObject {
   void igcRefusedForFlightFromFile();
   void igcOfDownloadedFlight();
   void igcSignedWithKeyFromSettings();
+  void igcKeepsUntouchedInstrumentTexts();
   void kmzAndCsvExports();
   void labelsOfSmallFlights();
   void emptyFlightIsShownEmptyAndRefused();
@@ -821,6 +822,39 @@ void FlightsTabTest::igcSignedWithKeyFromSettings() {
   QVERIFY(Contains(box.LogText(), "Not saved: "));
   QVERIFY(!Contains(box.LogText(), "Saved."));
   QVERIFY(!w.State().Saved(DataKind::Flight));
+}
+
+// A glider type the instrument holds in Latin-1, left as the dialog shows
+// it, goes into the IGC header byte for byte; a glider ID the user typed goes
+// as UTF-8.
+void FlightsTabTest::igcKeepsUntouchedInstrumentTexts() {
+  WindowSandbox box;
+  // Only the glider texts (configuration bytes 242 to 253) are read here.
+  std::string config(510, '\xFF');
+  config.replace(242, 12,
+                 "ALP\xC9GA"
+                 "ABC123");
+  const std::string configPath = WriteFile(box, "config.bin", config);
+  sky::test::VyrSim& sim = box.StartSimulator(DemoFlights({"--config", configPath}));
+  box.CreateWindow();
+  Download(box, Named(sim.Flights(), "normal"));
+
+  const std::string target = box.Root() + "/flight.igc";
+  QString type;
+  box.Dialogs().QueueDialog([&](QDialog& d) {
+    type = d.findChild<QLineEdit*>("edgtyp")->text();
+    QLineEdit* gid = d.findChild<QLineEdit*>("edgid");
+    gid->clear();
+    QTest::keyClicks(gid, QString::fromUtf8("\xC3\x89T\xC3\x89"));
+    Button(d, "pnSave")->click();
+    return d.result();
+  });
+  Save(box, target, 2);
+  QCOMPARE(type, QString::fromUtf8("ALP\xC3\x89GA"));
+  QVERIFY2(sky::FileExists(target), box.LogText().c_str());
+  const auto lines = Lines(sky::ReadWholeFile(target), "\r\n");
+  QCOMPARE(Count(lines, "HFGTYGLIDERTYPE:ALP\xC9GA"), 1);
+  QCOMPARE(Count(lines, "HFGIDGLIDERID:\xC3\x89T\xC3\x89"), 1);
 }
 
 void FlightsTabTest::kmzAndCsvExports() {

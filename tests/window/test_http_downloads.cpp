@@ -14,6 +14,7 @@
 
 #include "app/HttpDownloader.h"
 #include "app/MainWindow.h"
+#include "app/ShownText.h"
 #include "data/FileIO.h"
 #include "protocol/Commands.h"
 #include "support/HeardName.h"
@@ -85,6 +86,8 @@ class HttpDownloadsTest : public QObject {
   void wholeDownloadBound();
   void startReportsFromTheEventLoop();
   void oneDownloadAtATime();
+  void serverTextsInMessages_data();
+  void serverTextsInMessages();
 };
 
 // Each row: what the server does, the limits, and what the download must end as.
@@ -399,6 +402,72 @@ void HttpDownloadsTest::oneDownloadAtATime() {
   QCOMPARE(sky::ReadWholeFile(target), std::string(kEarlier));
   QCOMPARE(server.RequestCount("/slow"), 1);
   QCOMPARE(FilesIn(box.Root()), QStringList{"slow.bin"});
+}
+
+// The reason phrase and the Location header are the server's own text: a
+// message quotes them by an excerpt, controls shown as "?", and shows them as
+// all outside text (UTF-8 where valid, else Latin-1).
+void HttpDownloadsTest::serverTextsInMessages_data() {
+  QTest::addColumn<int>("status");
+  QTest::addColumn<QByteArray>("reason");
+  QTest::addColumn<QByteArray>("location");
+  QTest::addColumn<QByteArray>("message");  // the bytes of the message
+  QTest::addColumn<QString>("shown");       // the message as the window shows it
+
+  const QByteArray zs(40, 'z');
+  // 5 + 1 + 3 + 1 + 1 + 1 + 5 characters, then 23 of the z: 40 in all.
+  QTest::newRow("long reason with controls and bidi")
+      << 404 << "Gone \x1B[2J\x9B\xC2\x85\xE2\x80\xAEgnp.e" + zs << QByteArray()
+      << "the server answered 404 Gone ?[2J???gnp.e" + QByteArray(23, 'z') + "..."
+      << QString("the server answered 404 Gone ?[2J???gnp.e") + QString(23, QChar('z')) + "...";
+  QTest::newRow("Latin-1 reason") << 404 << QByteArray("Introuvable \xE9t\xE9") << QByteArray()
+                                  << QByteArray("the server answered 404 Introuvable \xE9t\xE9")
+                                  << QString::fromUtf8(
+                                         "the server answered 404 Introuvable \xC3\xA9t\xC3\xA9");
+  QTest::newRow("UTF-8 reason")
+      << 404 << QByteArray("Introuvable \xC3\xA9t\xC3\xA9") << QByteArray()
+      << QByteArray("the server answered 404 Introuvable \xC3\xA9t\xC3\xA9")
+      << QString::fromUtf8("the server answered 404 Introuvable \xC3\xA9t\xC3\xA9");
+  QTest::newRow("UTF-8 Location")
+      << 302 << QByteArray("Found") << QByteArray("/d\xC3\xA9p\xC3\xB4t/\xD0\x96.zip")
+      << QByteArray(
+             "the server answered 302 Found, pointing to /d\xC3\xA9p\xC3\xB4t/\xD0\x96.zip "
+             "(redirections are not followed)")
+      << QString::fromUtf8(
+             "the server answered 302 Found, pointing to /d\xC3\xA9p\xC3\xB4t/\xD0\x96.zip "
+             "(redirections are not followed)");
+  // An address is quoted by up to 200 characters: "/a?" and 197 of the b.
+  QTest::newRow("long Location with a bidi control")
+      << 301 << QByteArray("Moved") << "/a\xE2\x81\xA7" + QByteArray(5000, 'b')
+      << "the server answered 301 Moved, pointing to /a?" + QByteArray(197, 'b') +
+             "... (redirections are not followed)"
+      << "the server answered 301 Moved, pointing to /a?" + QString(197, QChar('b')) +
+             "... (redirections are not followed)";
+}
+
+void HttpDownloadsTest::serverTextsInMessages() {
+  QFETCH(int, status);
+  QFETCH(QByteArray, reason);
+  QFETCH(QByteArray, location);
+  QFETCH(QByteArray, message);
+  QFETCH(QString, shown);
+
+  WindowSandbox box;
+  auto& w = box.CreateWindow();
+  LocalHttpServer server;
+  HttpRoute route{.Status = status, .Reason = reason.toStdString()};
+  if (!location.isEmpty()) route.Headers = {{"Location", location.toStdString()}};
+  server.Serve("/file", route);
+  const std::string target = box.Root() + "/file.bin";
+  sky::WriteFileAtomic(target, kEarlier);
+
+  HttpDownloader downloader(w.State(), w);
+  const HttpOutcome outcome = downloader.DownloadFile(server.Url("/file"), target);
+  QCOMPARE(outcome.Result, HttpResult::HttpStatus);
+  QCOMPARE(outcome.Status, status);
+  QCOMPARE(QByteArray::fromStdString(outcome.Message), message);
+  QCOMPARE(sky::app::ShownText(outcome.Message), shown);
+  QCOMPARE(sky::ReadWholeFile(target), std::string(kEarlier));
 }
 
 SKYBENCH_WINDOW_TEST_MAIN(HttpDownloadsTest)

@@ -58,6 +58,7 @@ class OptionsDialogTest : public QObject {
   void cancelRewritesCurrentValues();
   void sameUnitAgainCompletesAnEarlierConversion();
   void pastedLineBreaksCannotAddSettings();
+  void untouchedLatin1TextsKeepTheirBytes();
   void settingsThatAreNotChoicesReadAsZero_data();
   void settingsThatAreNotChoicesReadAsZero();
   void setupFoldersCreatesTheTree();
@@ -223,6 +224,54 @@ void OptionsDialogTest::pastedLineBreaksCannotAddSettings() {
   box.CreateWindow(false);
   QCOMPARE(box.Window().State().Units, std::int16_t(0));
   QCOMPARE(box.Window().State().KestrixPath, data);
+}
+
+// A map URL and a data folder stored in Latin-1 are shown as they read and,
+// left as shown, stored again byte for byte; a text the user changed is
+// stored as UTF-8.
+void OptionsDialogTest::untouchedLatin1TextsKeepTheirBytes() {
+  WindowSandbox box;
+  const std::string url = "http://127.0.0.1/cart\xE9s/";
+  const std::string data = box.Root() +
+                           "/donn\xE9"
+                           "es";
+  fs::create_directories(data);
+  box.WriteSettings("[Application]\nMapURL=" + url + "\nKestrixPath=" + data + "\n");
+  sky::app::TSMain& w = box.CreateWindow();
+  QCOMPARE(w.State().Folders.Root, data + "/Kestrix/");
+
+  QString shownUrl, shownPath;
+  box.Dialogs().QueueDialog([&](QDialog& d) {
+    shownUrl = Child<QLineEdit>(d, "edmapurl")->text();
+    shownPath = Child<QLineEdit>(d, "edkestrixpath")->text();
+    Child<QRadioButton>(d, "rgunits1")->setChecked(true);
+    QTest::mouseClick(Child<QPushButton>(d, "pnconfirm"), Qt::LeftButton);
+    return d.result();
+  });
+  w.pnoptionsClick();
+  QCOMPARE(shownUrl, QString::fromUtf8("http://127.0.0.1/cart\xC3\xA9s/"));
+  QCOMPARE(shownPath, QString::fromStdString(box.Root()) + QString::fromUtf8("/donn\xC3\xA9"
+                                                                             "es"));
+  const std::string cfg = box.SettingsPath();
+  QCOMPARE(Key(cfg, "MapURL"), url);
+  QCOMPARE(Key(cfg, "KestrixPath"), data);
+  QCOMPARE(Key(cfg, "Units"), std::string("1"));
+  QCOMPARE(w.State().MapURL, url);
+  QCOMPARE(w.State().KestrixPath, data);
+  QCOMPARE(Entries(data + "/Kestrix").size(), 10);  // still the same folder
+
+  // Changed by the user: what the edit holds, as UTF-8.
+  box.Dialogs().QueueDialog([&](QDialog& d) {
+    QLineEdit* edit = Child<QLineEdit>(d, "edmapurl");
+    edit->setFocus();
+    edit->end(false);
+    QTest::keyClicks(edit, "x");
+    QTest::mouseClick(Child<QPushButton>(d, "pnconfirm"), Qt::LeftButton);
+    return d.result();
+  });
+  w.pnoptionsClick();
+  QCOMPARE(Key(cfg, "MapURL"), std::string("http://127.0.0.1/cart\xC3\xA9s/x"));
+  QCOMPARE(Key(cfg, "KestrixPath"), data);
 }
 
 void OptionsDialogTest::settingsThatAreNotChoicesReadAsZero_data() {
