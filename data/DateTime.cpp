@@ -1,9 +1,9 @@
 #include "data/DateTime.h"
 
-#include <cctype>
 #include <chrono>
 #include <ctime>
 
+#include "data/AsciiCase.h"
 #include "data/NumberFormat.h"
 
 namespace sky {
@@ -29,8 +29,8 @@ year_month_day Ymd(std::int64_t seconds) {
 }  // namespace
 
 DateTime DateTime::FromParts(int year, int month, int day, int hour, int minute, int second) {
-  const sys_days d = year_month_day(std::chrono::year(year), std::chrono::month(month),
-                                    std::chrono::day(day));
+  const sys_days d =
+      year_month_day(std::chrono::year(year), std::chrono::month(month), std::chrono::day(day));
   const std::int64_t zero_days = d.time_since_epoch().count() + kZeroToUnixDays;
   return DateTime(zero_days * kSecondsPerDay + hour * 3600 + minute * 60 + second);
 }
@@ -48,14 +48,17 @@ DateTime DateTime::NowLocal() {
 }
 
 int DateTime::Year() const { return static_cast<int>(Ymd(seconds_).year()); }
-int DateTime::Month() const { return static_cast<int>(static_cast<unsigned>(Ymd(seconds_).month())); }
+int DateTime::Month() const {
+  return static_cast<int>(static_cast<unsigned>(Ymd(seconds_).month()));
+}
 int DateTime::Day() const { return static_cast<int>(static_cast<unsigned>(Ymd(seconds_).day())); }
 
 int DateTime::Hour() const {
   return static_cast<int>((seconds_ - FloorDiv(seconds_, kSecondsPerDay) * kSecondsPerDay) / 3600);
 }
 int DateTime::Minute() const {
-  return static_cast<int>((seconds_ - FloorDiv(seconds_, kSecondsPerDay) * kSecondsPerDay) / 60 % 60);
+  return static_cast<int>((seconds_ - FloorDiv(seconds_, kSecondsPerDay) * kSecondsPerDay) / 60 %
+                          60);
 }
 int DateTime::Second() const {
   return static_cast<int>((seconds_ - FloorDiv(seconds_, kSecondsPerDay) * kSecondsPerDay) % 60);
@@ -66,7 +69,7 @@ std::string DateTime::Format(std::string_view pattern) const {
   auto starts = [&](std::size_t i, std::string_view token) {
     if (pattern.size() - i < token.size()) return false;
     for (std::size_t k = 0; k < token.size(); ++k)
-      if (std::tolower(static_cast<unsigned char>(pattern[i + k])) != token[k]) return false;
+      if (AsciiLower(pattern[i + k]) != token[k]) return false;
     return true;
   };
   for (std::size_t i = 0; i < pattern.size();) {

@@ -1,28 +1,19 @@
 #include "data/IniFile.h"
 
-#include <cctype>
 #include <charconv>
 #include <fstream>
 #include <sstream>
 
+#include "data/AsciiCase.h"
 #include "data/FileIO.h"
 
 namespace sky {
 namespace {
 
-bool SameText(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::toupper(static_cast<unsigned char>(a[i])) !=
-        std::toupper(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
-
 std::string Trim(const std::string& s) {
   std::size_t b = 0, e = s.size();
-  while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
-  while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
+  while (b < e && IsAsciiSpace(s[b])) ++b;
+  while (e > b && IsAsciiSpace(s[e - 1])) --e;
   return s.substr(b, e - b);
 }
 
@@ -60,9 +51,9 @@ void IniFile::Parse(const std::string& text) {
 std::string IniFile::ReadString(const std::string& section, const std::string& key,
                                 const std::string& fallback) const {
   for (const auto& [name, entries] : sections_) {
-    if (!SameText(name, section)) continue;
+    if (!SameAsciiTextIgnoringCase(name, section)) continue;
     for (const auto& [k, v] : entries)
-      if (SameText(k, key)) return v;
+      if (SameAsciiTextIgnoringCase(k, key)) return v;
   }
   return fallback;
 }
@@ -86,14 +77,14 @@ bool IniFile::WriteString(const std::string& section, const std::string& key,
     if (c != '\r' && c != '\n') value += c;
   decltype(sections_)::value_type* target = nullptr;
   for (auto& s : sections_)
-    if (SameText(s.first, section)) target = &s;
+    if (SameAsciiTextIgnoringCase(s.first, section)) target = &s;
   if (target == nullptr) {
     sections_.push_back({section, {}});
     target = &sections_.back();
   }
   bool found = false;
   for (auto& [k, v] : target->second) {
-    if (SameText(k, key)) {
+    if (SameAsciiTextIgnoringCase(k, key)) {
       v = value;
       found = true;
       break;

@@ -1,8 +1,7 @@
 #include "data/PolarFit.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <utility>
 
 namespace sky {
@@ -25,12 +24,16 @@ std::optional<long long> FourDigits(double value, double scale) {
 // and then 7.28, whatever the binary value of 7.275 is.
 std::string FourSignificantTwoDecimals(double x) {
   char buf[40];
-  std::snprintf(buf, sizeof buf, "%.3e", x);  // "7.273e+00"
-  const std::string text(buf);
+  // "7.273e+00"; to_chars writes "." whatever the C locale says.
+  const auto written = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, 3);
+  const std::string text(buf, written.ptr);
   const std::size_t e = text.find('e');
   if (e != 5 || text[1] != '.') return text;                         // no finite number
   const std::string digits = text.substr(0, 1) + text.substr(2, 3);  // "7273"
-  const int exponent = std::atoi(text.c_str() + e + 1);
+  std::size_t at = e + 1;
+  if (text[at] == '+') ++at;  // from_chars takes a "-" only
+  int exponent = 0;
+  std::from_chars(text.data() + at, text.data() + text.size(), exponent);
   const int point = exponent + 1;  // digits before the decimal point
 
   std::string whole, fraction;

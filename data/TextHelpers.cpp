@@ -6,6 +6,7 @@
 #include <limits>
 #include <system_error>
 
+#include "data/AsciiCase.h"
 #include "data/Errors.h"
 #include "data/ShownText.h"
 
@@ -177,15 +178,8 @@ double StrToFloatAnySep(std::string_view text) {
 }
 
 int IndexOfText(std::string_view text, const std::vector<std::string>& list) {
-  auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    const std::string& entry = list[i];
-    if (entry.size() != text.size()) continue;
-    bool equal = true;
-    for (std::size_t k = 0; k < entry.size() && equal; ++k)
-      equal = upper(entry[k]) == upper(text[k]);
-    if (equal) return static_cast<int>(i);
-  }
+  for (std::size_t i = 0; i < list.size(); ++i)
+    if (SameAsciiTextIgnoringCase(list[i], text)) return static_cast<int>(i);
   return -1;
 }
 

@@ -18,6 +18,7 @@
 #include "data/StringGrid.h"
 #include "data/WaypointGrid.h"
 #include "formats/WaypointRows.h"
+#include "tests/support/NumberText.h"
 
 namespace sky::fuzz {
 
@@ -127,8 +128,8 @@ inline void CheckReader(const std::uint8_t* data, std::size_t size, ReadFn read,
         bool same = true;
         for (int c = 1; c < wpcol::kCount && same; ++c) {
           if (c == wpcol::kLat || c == wpcol::kLon) {
-            same = std::fabs(std::stod(grid.Cell(c, r)) - std::stod(again.Cell(c, s))) <=
-                   coordinateTolerance;
+            same = std::fabs(sky::test::ParseDouble(grid.Cell(c, r)) -
+                             sky::test::ParseDouble(again.Cell(c, s))) <= coordinateTolerance;
           } else {
             same = grid.Cell(c, r) == again.Cell(c, s);
           }

@@ -17,6 +17,7 @@
 #include "protocol/Sentence.h"
 #include "protocol/TermiosSerialPort.h"
 #include "tests/support/FlashReadings.h"
+#include "tests/support/NumberText.h"
 #include "tests/support/RouteGrids.h"
 #include "tests/support/VyrSim.h"
 #include "tests/support/WaypointBytes.h"
@@ -28,11 +29,7 @@ using test::RouteFields;
 using test::RoutePointBytes;
 using Row = std::vector<std::string>;  // cells 1 to 15
 
-std::string Fixed6(double v) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%09.6f", std::fabs(v));
-  return text;
-}
+std::string Fixed6(double v) { return test::FixedText(std::fabs(v), 6, 9); }
 
 // The grid cells of a point that reads back as it was sent: six-character name, sixteen-character
 // comment, six-decimal unsigned coordinates.
@@ -63,8 +60,8 @@ std::string ExpectedRecord(const Row& row) {
   const auto number = [](const std::string& cell, int fallback) {
     return cell.empty() ? fallback : std::stoi(cell);
   };
-  const double lat = std::stod(row[1]) * (row[2] == "S" ? -1 : 1);
-  const double lon = std::stod(row[3]) * (row[4] == "W" ? -1 : 1);
+  const double lat = sky::test::ParseDouble(row[1]) * (row[2] == "S" ? -1 : 1);
+  const double lon = sky::test::ParseDouble(row[3]) * (row[4] == "W" ? -1 : 1);
   const int kind = row[7] == "A" ? 65 : row[7][0];
   const std::string& code = row[10];
   const int type = code == "E" || code == "X" || code == "L" ? code[0] : ' ';
@@ -155,7 +152,8 @@ TEST_P(RoutePagesVyrSim, TaskRoundTripsEveryCellOverALongerStaleRoute) {
       const std::string& want =
           rows[static_cast<std::size_t>(r - 1)][static_cast<std::size_t>(c - 1)];
       if (c == rtcol::kLat || c == rtcol::kLon)
-        EXPECT_NEAR(std::stod(back.Cell(c, r)), std::stod(want), 5e-6) << "column " << c;
+        EXPECT_NEAR(sky::test::ParseDouble(back.Cell(c, r)), sky::test::ParseDouble(want), 5e-6)
+            << "column " << c;
       else
         EXPECT_EQ(back.Cell(c, r), want) << "column " << c;
     }
@@ -236,9 +234,9 @@ TEST(RoutePagesDemo, DownloadsEveryDemoRoute) {
       SCOPED_TRACE("row " + std::to_string(r));
       EXPECT_EQ(grid.Cell(rtcol::kNumber, r), std::to_string(r));
       EXPECT_EQ(grid.Cell(rtcol::kName, r), p.name);
-      EXPECT_NEAR(std::stod(grid.Cell(rtcol::kLat, r)), std::fabs(p.lat), 6e-7);
+      EXPECT_NEAR(sky::test::ParseDouble(grid.Cell(rtcol::kLat, r)), std::fabs(p.lat), 6e-7);
       EXPECT_EQ(grid.Cell(rtcol::kLatHemisphere, r), p.lat > 0 ? "N" : "S");
-      EXPECT_NEAR(std::stod(grid.Cell(rtcol::kLon, r)), std::fabs(p.lon), 6e-7);
+      EXPECT_NEAR(sky::test::ParseDouble(grid.Cell(rtcol::kLon, r)), std::fabs(p.lon), 6e-7);
       EXPECT_EQ(grid.Cell(rtcol::kLonHemisphere, r), p.lon > 0 ? "E" : "W");
       EXPECT_EQ(grid.Cell(rtcol::kAlt, r), std::to_string(p.alt));
       EXPECT_EQ(grid.Cell(rtcol::kComment, r), p.comment);

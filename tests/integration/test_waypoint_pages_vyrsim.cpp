@@ -16,6 +16,7 @@
 #include "protocol/TermiosSerialPort.h"
 #include "protocol/WaypointPages.h"
 #include "tests/support/FlashReadings.h"
+#include "tests/support/NumberText.h"
 #include "tests/support/VyrSim.h"
 #include "tests/support/WaypointBytes.h"
 
@@ -50,11 +51,7 @@ TestPoint Point(int i, int seed) {
   return p;
 }
 
-std::string Fixed6(double v) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%09.6f", std::fabs(v));
-  return text;
-}
+std::string Fixed6(double v) { return test::FixedText(std::fabs(v), 6, 9); }
 
 StringGrid GridOf(const std::vector<TestPoint>& points) {
   StringGrid grid;
@@ -202,9 +199,9 @@ TEST_P(WaypointPagesVyrSim, UserListsOfEverySizeOverAStaleList) {
       std::string name = p.name;
       name.resize(6, ' ');
       EXPECT_EQ(back.Cell(wpcol::kName, r), name);
-      EXPECT_NEAR(std::stod(back.Cell(wpcol::kLat, r)), std::fabs(p.lat), 1e-5);
+      EXPECT_NEAR(sky::test::ParseDouble(back.Cell(wpcol::kLat, r)), std::fabs(p.lat), 1e-5);
       EXPECT_EQ(back.Cell(wpcol::kLatHemisphere, r), p.lat > 0 ? "N" : "S");
-      EXPECT_NEAR(std::stod(back.Cell(wpcol::kLon, r)), std::fabs(p.lon), 1e-5);
+      EXPECT_NEAR(sky::test::ParseDouble(back.Cell(wpcol::kLon, r)), std::fabs(p.lon), 1e-5);
       EXPECT_EQ(back.Cell(wpcol::kLonHemisphere, r), p.lon > 0 ? "E" : "W");  // 0.0 reads as west
       EXPECT_EQ(back.Cell(wpcol::kAlt, r), std::to_string(p.alt));
       EXPECT_EQ(back.Cell(wpcol::kKind, r), p.kind == 32   ? " "
@@ -284,9 +281,9 @@ TEST_P(WaypointPagesVyrSim, DownloadsBothDemoListsAndReplacesTheIdRecords) {
       SCOPED_TRACE(std::string(1, letter) + " row " + std::to_string(r));
       EXPECT_EQ(grid.Cell(wpcol::kNumber, r), std::to_string(r));
       EXPECT_EQ(grid.Cell(wpcol::kName, r), w.name);
-      EXPECT_NEAR(std::stod(grid.Cell(wpcol::kLat, r)), std::fabs(w.lat), 6e-7);
+      EXPECT_NEAR(sky::test::ParseDouble(grid.Cell(wpcol::kLat, r)), std::fabs(w.lat), 6e-7);
       EXPECT_EQ(grid.Cell(wpcol::kLatHemisphere, r), w.lat > 0 ? "N" : "S");
-      EXPECT_NEAR(std::stod(grid.Cell(wpcol::kLon, r)), std::fabs(w.lon), 6e-7);
+      EXPECT_NEAR(sky::test::ParseDouble(grid.Cell(wpcol::kLon, r)), std::fabs(w.lon), 6e-7);
       EXPECT_EQ(grid.Cell(wpcol::kLonHemisphere, r), w.lon > 0 ? "E" : "W");
       EXPECT_EQ(grid.Cell(wpcol::kAlt, r), std::to_string(w.alt));
       EXPECT_EQ(grid.Cell(wpcol::kComment, r), w.comment);

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "data/FileIO.h"
+#include "tests/support/NumberText.h"
 #include "tests/support/RunTool.h"
 
 namespace sky::test {
@@ -90,8 +91,8 @@ std::vector<GpxWaypoint> GpxWaypoints(const std::string& gpx) {
   std::vector<GpxWaypoint> read;
   for (auto it = std::sregex_iterator(gpx.begin(), gpx.end(), wpt); it != std::sregex_iterator();
        ++it)
-    read.push_back(
-        {std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]), UnescapeXml((*it)[4])});
+    read.push_back({sky::test::ParseDouble((*it)[1]), sky::test::ParseDouble((*it)[2]),
+                    sky::test::ParseDouble((*it)[3]), UnescapeXml((*it)[4])});
   return read;
 }
 

@@ -1,7 +1,6 @@
 #include "tests/support/PythonAirspaceImage.h"
 
-#include <cstdio>
-
+#include "tests/support/NumberText.h"
 #include "tests/support/PythonNumbers.h"
 
 namespace sky::test {
@@ -18,11 +17,7 @@ std::string Hex(std::string_view bytes) {
   return out;
 }
 
-std::string Num(double v) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.17g", v);
-  return buf;
-}
+std::string Num(double v) { return test::RoundTripText(v); }
 
 }  // namespace
 

@@ -1,12 +1,12 @@
 #include "tests/support/SimFlights.h"
 
-#include <cctype>
-#include <cstdlib>
+#include <charconv>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
+#include <system_error>
 
 namespace sky::test {
 
@@ -51,7 +51,8 @@ class Parser {
     throw std::runtime_error("flights JSON: syntax error at " + std::to_string(i_));
   }
   void Skip() {
-    while (i_ < s_.size() && std::isspace(static_cast<unsigned char>(s_[i_]))) ++i_;
+    while (i_ < s_.size() && (s_[i_] == ' ' || s_[i_] == '\t' || s_[i_] == '\n' || s_[i_] == '\r'))
+      ++i_;
   }
   bool Eat(char c) {
     Skip();
@@ -111,12 +112,12 @@ class Parser {
     } else if (Word("false")) {
       v.kind = Json::Bool;
     } else {
+      // A JSON number: "." whatever the C locale says.
       const char* start = s_.c_str() + i_;
-      char* end = nullptr;
       v.kind = Json::Number;
-      v.number = std::strtod(start, &end);
-      if (end == start) Fail();
-      i_ += static_cast<size_t>(end - start);
+      const auto read = std::from_chars(start, s_.c_str() + s_.size(), v.number);
+      if (read.ec != std::errc()) Fail();
+      i_ += static_cast<size_t>(read.ptr - start);
     }
     return v;
   }

@@ -6,6 +6,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "tests/support/NumberText.h"
+
 namespace sky::test {
 
 namespace {
@@ -95,8 +97,8 @@ std::vector<SimWaypoint> ReadSimWaypoints(const std::string& path) {
     w.page = std::stoi(f[1]);
     w.slot = std::stoi(f[2]);
     w.name = FromHex(f[3]);
-    w.lat = std::stod(f[4]);
-    w.lon = std::stod(f[5]);
+    w.lat = sky::test::ParseDouble(f[4]);
+    w.lon = sky::test::ParseDouble(f[5]);
     w.alt = std::stoi(f[6]);
     w.kind = std::stoi(f[7]);
     w.comment = FromHex(f[8]);
@@ -118,8 +120,8 @@ std::vector<SimRoute> ReadSimRoutes(const std::string& path) {
       throw std::runtime_error("route description: bad line in " + path);
     SimRoutePoint p;
     p.name = FromHex(f[3]);
-    p.lat = std::stod(f[4]);
-    p.lon = std::stod(f[5]);
+    p.lat = sky::test::ParseDouble(f[4]);
+    p.lon = sky::test::ParseDouble(f[5]);
     p.alt = std::stoi(f[6]);
     p.kind = std::stoi(f[7]);
     p.comment = FromHex(f[8]);

@@ -12,6 +12,7 @@
 #include "data/AirSpace.h"
 #include "data/AirspaceBounds.h"
 #include "data/SphereGeometry.h"
+#include "tests/support/NumberText.h"
 #include "tests/support/PythonNumbers.h"
 #include "tests/support/PythonSphere.h"
 
@@ -38,8 +39,9 @@ TEST(SphereGeometry, DestinationPointMatchesAnIndependentComputation) {
   };
   std::string script = kPythonSphere;
   for (const Case& c : cases)
-    script += "print('%.12f %.12f' % dest(" + std::to_string(c.lat) + ", " + std::to_string(c.lon) +
-              ", " + std::to_string(c.bearing) + ", " + std::to_string(c.distance) + "))\n";
+    script += "print('%.12f %.12f' % dest(" + test::FixedText(c.lat, 6) + ", " +
+              test::FixedText(c.lon, 6) + ", " + test::FixedText(c.bearing, 6) + ", " +
+              test::FixedText(c.distance, 6) + "))\n";
   const std::vector<double> expected = PythonNumbers(script);
   ASSERT_EQ(expected.size(), 2 * cases.size());
   for (std::size_t i = 0; i < cases.size(); ++i) {
@@ -87,9 +89,9 @@ TEST(SphereGeometry, DistanceAndBearing) {
                                    {-33, -70, 40, 120}};
   std::string script = kPythonSphere;
   for (const Case& c : cases)
-    script += "print('%.12f %.12f' % dist_brg(" + std::to_string(c.lat1) + ", " +
-              std::to_string(c.lon1) + ", " + std::to_string(c.lat2) + ", " +
-              std::to_string(c.lon2) + "))\n";
+    script += "print('%.12f %.12f' % dist_brg(" + test::FixedText(c.lat1, 6) + ", " +
+              test::FixedText(c.lon1, 6) + ", " + test::FixedText(c.lat2, 6) + ", " +
+              test::FixedText(c.lon2, 6) + "))\n";
   const std::vector<double> expected = PythonNumbers(script);
   ASSERT_EQ(expected.size(), 2 * cases.size());
   for (std::size_t i = 0; i < cases.size(); ++i) {

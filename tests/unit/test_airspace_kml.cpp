@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "formats/AirspaceKml.h"
 #include "formats/KmlCircleRing.h"
 #include "formats/OpenAirReader.h"
+#include "tests/support/NumberText.h"
 #include "tests/support/PythonNumbers.h"
 #include "tests/support/RealFiles.h"
 #include "tests/support/RunTool.h"
@@ -170,16 +170,17 @@ for i in range(n + 1):
   ASSERT_EQ(expected.size(), 200u);
   double north = -90;
   for (std::size_t i = 0; i < 100; ++i) {
-    double ringLon = 0, ringLat = 0;
-    ASSERT_EQ(std::sscanf(ring[i].c_str(), "%lf,%lf", &ringLon, &ringLat), 2) << ring[i];
+    const std::size_t comma = ring[i].find(',');
+    ASSERT_NE(comma, std::string::npos) << ring[i];
+    const double ringLon = test::ParseDouble(ring[i].substr(0, comma));
+    const double ringLat = test::ParseDouble(ring[i].substr(comma + 1));
     EXPECT_NEAR(ringLon, expected[2 * i], 1.5e-6) << i;
     EXPECT_NEAR(ringLat, expected[2 * i + 1], 1.5e-6) << i;
     north = std::max(north, ringLat);
   }
   EXPECT_NEAR(north, 45.0898, 0.00005);
   // Counter-clockwise from the east: north of the centre a quarter round.
-  double lon25 = 0, lat25 = 0;
-  std::sscanf(ring[25].c_str(), "%lf,%lf", &lon25, &lat25);
+  const double lat25 = test::ParseDouble(ring[25].substr(ring[25].find(',') + 1));
   EXPECT_GT(lat25, 45.08);
 }
 

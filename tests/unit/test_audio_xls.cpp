@@ -14,6 +14,7 @@
 #include "formats/AudioXlsWriter.h"
 #include "formats/XlsBiff5Writer.h"
 #include "formats/XlsOle2.h"
+#include "tests/support/NumberText.h"
 #include "tests/support/RealFiles.h"
 #include "tests/support/VyrSim.h"
 #include "tests/support/XlsTestFiles.h"
@@ -122,7 +123,7 @@ TEST_F(AudioXlsTest, TheExportIsAnExcel5WorkbookWithTheTable) {
   for (int row = 1; row <= 241; ++row) {
     sheet.cells.push_back(Num(row, 0, (row - 121) / 10.0));
     for (int c = 1; c <= 3; ++c)
-      sheet.cells.push_back(Num(row, c, std::strtod(grid.Cell(c, row).c_str(), nullptr)));
+      sheet.cells.push_back(Num(row, c, test::ParseDouble(grid.Cell(c, row))));
   }
   expected.sheets = {sheet};
   EXPECT_EQ(test::XlrdListing(path, dir_.Path()), test::CellsListing(expected));

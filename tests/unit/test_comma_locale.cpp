@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <stdexcept>
 #include <string>
 
 #include "data/ConfigImageCodec.h"
@@ -15,6 +16,7 @@
 #include "formats/CsvFlight.h"
 #include "formats/IgcWriter.h"
 #include "tests/support/CommaLocale.h"
+#include "tests/support/NumberText.h"
 
 namespace sky {
 namespace {
@@ -84,6 +86,37 @@ TEST(CommaLocale, NumbersIgnoreTheLocale) {
   EXPECT_EQ(image.Bytes().substr(4, 2), std::string("\x00\x0A", 2));
   EXPECT_EQ(image.Bytes().substr(20, 2), std::string("\xFF\xE7", 2));  // -25
   EXPECT_DOUBLE_EQ(RoundToDecimals(1.006, 2), 1.01);
+}
+
+// The tests' own number texts (tests/support/NumberText.h) mean what printf
+// and strtod mean under "C", whatever the locale.
+TEST(CommaLocale, TestNumberTextsIgnoreTheLocale) {
+  const test::CommaDecimalLocale locale;
+  ASSERT_TRUE(locale.Ok()) << locale.Why();
+  struct Fixed {
+    double value;
+    int decimals, width;
+    const char* text;
+  } const fixed[] = {
+      {7.25, 6, 9, "07.250000"},     // "%09.6f"
+      {-7.25, 6, 10, "-07.250000"},  // zeros after the sign
+      {-1.5, 2, 5, "-1.50"},         // "%05.2f", already five characters
+      {45.123456789, 6, 0, "45.123457"},
+      {0.125, 2, 0, "0.12"},  // an exact half: to even, as printf
+      {2.675, 2, 0, "2.67"},  // 2.67499999... in binary
+      {46.1, 3, 0, "46.100"},
+  };
+  for (const Fixed& f : fixed)
+    EXPECT_EQ(test::FixedText(f.value, f.decimals, f.width), f.text) << f.text;
+  EXPECT_EQ(test::RoundTripText(0.1), "0.10000000000000001");  // "%.17g"
+  EXPECT_EQ(test::RoundTripText(-15.5), "-15.5");
+  EXPECT_EQ(test::RoundTripText(1e21), "1e+21");
+  EXPECT_EQ(test::ParseDouble(test::RoundTripText(0.1)), 0.1);
+  EXPECT_EQ(test::ParseDouble("-07.250000"), -7.25);
+  EXPECT_EQ(test::ParseDouble("+3"), 3.0);
+  EXPECT_EQ(test::ParseDouble("2e-5"), 2e-5);
+  for (const char* refused : {"1,5", " 2", "2 ", "", "+", "+-1", "2x"})
+    EXPECT_THROW(test::ParseDouble(refused), std::invalid_argument) << '"' << refused << '"';
 }
 
 }  // namespace

@@ -2,24 +2,20 @@
 // by point against a computation in Python, and polygon closing.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "data/AirSpace.h"
 #include "data/Errors.h"
 #include "formats/OpenAirArcs.h"
+#include "tests/support/NumberText.h"
 #include "tests/support/PythonNumbers.h"
 #include "tests/support/PythonSphere.h"
 
 namespace sky {
 namespace {
 
-std::string Num(double v) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.17g", v);
-  return buf;
-}
+std::string Num(double v) { return test::RoundTripText(v); }
 
 void ExpectPoints(const std::vector<TSUAPoint>& got, const std::vector<double>& expected) {
   ASSERT_EQ(2 * got.size(), expected.size());
@@ -72,8 +68,9 @@ TEST(OpenAirArcs, ArcByAnglesStepsFiveDegreesAndEndsAtTheEndBearing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.argument);
-    const double radius =
-        std::stod(std::string(c.argument).substr(0, std::string(c.argument).find(','))) * 1851.96;
+    std::string radiusText = std::string(c.argument).substr(0, std::string(c.argument).find(','));
+    std::erase(radiusText, ' ');
+    const double radius = test::ParseDouble(radiusText) * 1851.96;
     std::string script = kPythonSphere + "show([";
     for (double b : c.bearings) script += "dest(45, 7, " + Num(b) + ", " + Num(radius) + "),";
     script += "])\n";

@@ -4,7 +4,6 @@
 // reader mends, and a failed import that leaves the loaded list alone.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <functional>
 #include <map>
 #include <string>
@@ -16,6 +15,7 @@
 #include "data/GridOperations.h"
 #include "formats/AirspaceGrid.h"
 #include "formats/OpenAirReader.h"
+#include "tests/support/NumberText.h"
 #include "tests/support/PythonNumbers.h"
 #include "tests/support/PythonSphere.h"
 #include "tests/support/RealFiles.h"
@@ -76,11 +76,7 @@ const TAirSpace* Find(const AirSpaceList& list, const std::string& name) {
   return nullptr;
 }
 
-std::string Num(double v) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.17g", v);
-  return buf;
-}
+std::string Num(double v) { return test::RoundTripText(v); }
 
 std::string Pt(double lat, double lon) { return "(" + Num(lat) + ", " + Num(lon) + ")"; }
 

@@ -17,6 +17,8 @@
 #include "data/PolarEntry.h"
 #include "data/PolarFit.h"
 #include "data/TextHelpers.h"
+#include "tests/support/CommaLocale.h"
+#include "tests/support/NumberText.h"
 #include "tests/support/RunTool.h"
 #include "tests/support/VyrSim.h"
 
@@ -217,11 +219,20 @@ TEST(PolarGlideRatio, Texts) {
       // a·c negative: no square root.
       {{-905, 1599, 833}, std::nullopt},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.polar.A) + "." + std::to_string(c.polar.B) + "." +
-                 std::to_string(c.polar.C));
-    EXPECT_EQ(GlideRatioText(c.polar), c.text);
-    EXPECT_EQ(GlideRatio(c.polar).has_value(), c.text.has_value());
+  // The same texts under a decimal-comma locale, which the window makes
+  // current when the user has one.
+  for (const bool comma : {false, true}) {
+    std::optional<test::CommaDecimalLocale> locale;
+    if (comma) {
+      locale.emplace();
+      ASSERT_TRUE(locale->Ok()) << locale->Why();
+    }
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::to_string(c.polar.A) + "." + std::to_string(c.polar.B) + "." +
+                   std::to_string(c.polar.C) + (comma ? " under a decimal-comma locale" : ""));
+      EXPECT_EQ(GlideRatioText(c.polar), c.text);
+      EXPECT_EQ(GlideRatio(c.polar).has_value(), c.text.has_value());
+    }
   }
   // The ratio itself is not rounded.
   EXPECT_NEAR(*GlideRatio({100, 191, 100}), 1000.0 / 9.0, 1e-9);
@@ -311,7 +322,7 @@ TEST(PolarEntry, PointsInTheSettingsUnits) {
   const double sinks[] = {0.9144, 1.2192, 1.524};
   for (std::size_t i = 0; i < 3; ++i) {
     EXPECT_EQ(metric[i].SpeedKmh, std::stoll(texts.Speeds[i]));
-    EXPECT_DOUBLE_EQ(metric[i].SinkMs, std::stod(texts.Sinks[i]));
+    EXPECT_DOUBLE_EQ(metric[i].SinkMs, sky::test::ParseDouble(texts.Sinks[i]));
     EXPECT_EQ(imperial[i].SpeedKmh, kmh[i]);
     EXPECT_NEAR(imperial[i].SinkMs, sinks[i], 1e-12);
   }

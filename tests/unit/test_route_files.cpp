@@ -15,6 +15,7 @@
 #include "formats/CompeGpsRte.h"
 #include "formats/RouteFile.h"
 #include "tests/support/CompeGpsNameCases.h"
+#include "tests/support/NumberText.h"
 #include "tests/support/RealFiles.h"
 #include "tests/support/RouteGrids.h"
 #include "tests/support/ScriptedPrompter.h"
@@ -197,7 +198,8 @@ std::vector<GpxPoint> ReadGpxRoute(const std::string& path, std::string& routeNa
   std::vector<GpxPoint> out;
   for (auto it = std::sregex_iterator(text.begin(), text.end(), point);
        it != std::sregex_iterator(); ++it)
-    out.push_back({std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]), (*it)[4]});
+    out.push_back({sky::test::ParseDouble((*it)[1]), sky::test::ParseDouble((*it)[2]),
+                   sky::test::ParseDouble((*it)[3]), (*it)[4]});
   return out;
 }
 
@@ -225,8 +227,8 @@ TEST(CompeGpsRte, RealRouteGivesThePointsOfItsGpx) {
     SCOPED_TRACE(p.name);
     EXPECT_EQ(grid.Cell(rtcol::kNumber, r), std::to_string(r));
     EXPECT_EQ(grid.Cell(rtcol::kName, r), p.name);
-    EXPECT_NEAR(std::stod(grid.Cell(rtcol::kLat, r)), p.lat, 1e-9);
-    EXPECT_NEAR(std::stod(grid.Cell(rtcol::kLon, r)), p.lon, 1e-9);
+    EXPECT_NEAR(sky::test::ParseDouble(grid.Cell(rtcol::kLat, r)), p.lat, 1e-9);
+    EXPECT_NEAR(sky::test::ParseDouble(grid.Cell(rtcol::kLon, r)), p.lon, 1e-9);
     EXPECT_EQ(grid.Cell(rtcol::kLatHemisphere, r), "N");
     EXPECT_EQ(grid.Cell(rtcol::kLonHemisphere, r), "E");
     EXPECT_EQ(grid.Cell(rtcol::kAlt, r), std::to_string(std::lround(p.ele)));

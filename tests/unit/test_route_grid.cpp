@@ -8,6 +8,7 @@
 
 #include "data/Errors.h"
 #include "data/RouteGrid.h"
+#include "tests/support/NumberText.h"
 
 namespace sky {
 namespace {
@@ -36,11 +37,7 @@ StringGrid RouteOf(const std::vector<Point>& points) {
   return grid;
 }
 
-std::string Text(double v) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.12f", v);
-  return text;
-}
+std::string Text(double v) { return test::FixedText(v, 12); }
 
 TEST(RouteGrid, InitAndClear) {
   StringGrid grid(3, 7);

@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "data/RouteGrid.h"
 #include "data/RouteImage.h"
+#include "tests/support/NumberText.h"
 #include "tests/support/RouteGrids.h"
 #include "tests/support/WaypointBytes.h"
 
@@ -193,9 +193,7 @@ TEST(RouteImageBuild, EmptyRoutesAndTheLimitOf92) {
 std::string Stored(double degrees) {
   const double pi = 3.14159265358979323846;
   const float radians = static_cast<float>(degrees * pi / 180.0);
-  char text[32];
-  std::snprintf(text, sizeof text, "%09.6f", std::fabs(static_cast<double>(radians) / pi * 180.0));
-  return text;
+  return test::FixedText(std::fabs(static_cast<double>(radians) / pi * 180.0), 6, 9);
 }
 
 // The expected cells 0 to 15 of a decoded row.

@@ -13,6 +13,7 @@
 #include "data/RouteGrid.h"
 #include "formats/RouteKml.h"
 #include "tests/support/KmlExpected.h"
+#include "tests/support/NumberText.h"
 #include "tests/support/RouteGrids.h"
 #include "tests/support/VyrSim.h"
 
@@ -77,7 +78,7 @@ TEST(RouteKml, RingsAgainstRotatedVectors) {
     ASSERT_EQ(ring.size(), 37u);
     for (int i = 0; i < 37; ++i) {
       const auto [lon, lat] = RingPointByVectors(c.lat, c.lon, c.radius, 10.0 * i);
-      SCOPED_TRACE(std::to_string(c.lat) + " " + std::to_string(c.lon) + " bearing " +
+      SCOPED_TRACE(test::FixedText(c.lat, 6) + " " + test::FixedText(c.lon, 6) + " bearing " +
                    std::to_string(10 * i));
       EXPECT_NEAR(ring[i].Lat, lat, 1e-7);
       EXPECT_NEAR(LonDifference(ring[i].Lon, lon), 0, 1e-7);
@@ -99,7 +100,7 @@ const std::vector<std::string> kHead = test::ExpectedKmlHead("Route");
 std::array<double, 2> RingLine(const std::string& line) {
   std::smatch m;
   EXPECT_TRUE(std::regex_match(line, m, std::regex("(-?[0-9.]+),(-?[0-9.]+),2000 "))) << line;
-  return {std::stod(m[1]), std::stod(m[2])};
+  return {sky::test::ParseDouble(m[1]), sky::test::ParseDouble(m[2])};
 }
 
 TEST(RouteKml, OnePointSouthWestLineByLine) {
@@ -256,7 +257,8 @@ TEST(RouteKml, XmllintAndGpsbabelReadTheFile) {
     std::vector<std::array<double, 3>> points;
     for (auto p = std::sregex_iterator(body.begin(), body.end(), trkpt);
          p != std::sregex_iterator(); ++p)
-      points.push_back({std::stod((*p)[1]), std::stod((*p)[2]), std::stod((*p)[3])});
+      points.push_back({sky::test::ParseDouble((*p)[1]), sky::test::ParseDouble((*p)[2]),
+                        sky::test::ParseDouble((*p)[3])});
     if (tracks < 3) {
       EXPECT_EQ(test::UnescapeXml((*it)[1]), expect[static_cast<std::size_t>(tracks)].name);
       ASSERT_EQ(points.size(), 37u);

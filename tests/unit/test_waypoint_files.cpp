@@ -21,6 +21,7 @@
 #include "formats/WaypointRows.h"
 #include "formats/WptFormat.h"
 #include "tests/support/CompeGpsNameCases.h"
+#include "tests/support/NumberText.h"
 #include "tests/support/RealFiles.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/VyrSim.h"
@@ -66,11 +67,7 @@ struct Wp {
   double Lon() const { return lonDeg + lonMin / 60.0 + lonSec / 3600.0; }
 };
 
-std::string Fixed6(double v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%09.6f", v);
-  return buf;
-}
+std::string Fixed6(double v) { return test::FixedText(v, 6, 9); }
 
 // The grid cells a reader should make of a waypoint (number cell left out).
 Row ExpectedCells(const Wp& w) {
@@ -101,10 +98,10 @@ std::string GpsDumpText(const std::vector<Wp>& wps) {
   std::string out = "$FormatGEO\r\n";
   for (const Wp& w : wps) {
     char buf[256];
-    std::snprintf(buf, sizeof buf,
-                  "%-6.6s    %c %02d %02d %05.2f    %c %03d %02d %05.2f%6d  %s\r\n", w.name.c_str(),
-                  w.latHemi, w.latDeg, w.latMin, w.latSec, w.lonHemi, w.lonDeg, w.lonMin, w.lonSec,
-                  w.alt, w.comment.c_str());
+    std::snprintf(buf, sizeof buf, "%-6.6s    %c %02d %02d %s    %c %03d %02d %s%6d  %s\r\n",
+                  w.name.c_str(), w.latHemi, w.latDeg, w.latMin,
+                  test::FixedText(w.latSec, 2, 5).c_str(), w.lonHemi, w.lonDeg, w.lonMin,
+                  test::FixedText(w.lonSec, 2, 5).c_str(), w.alt, w.comment.c_str());
     out += buf;
   }
   return out;
@@ -211,7 +208,8 @@ std::vector<GpxWaypoint> ReadGpx(const std::string& path) {
   for (auto it = std::sregex_iterator(text.begin(), text.end(), wpt); it != std::sregex_iterator();
        ++it) {
     const auto& m = *it;
-    out.push_back({std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), m[4], m[5]});
+    out.push_back({sky::test::ParseDouble(m[1]), sky::test::ParseDouble(m[2]),
+                   sky::test::ParseDouble(m[3]), m[4], m[5]});
   }
   return out;
 }
@@ -241,8 +239,8 @@ TEST(WaypointFiles, RealCompeGpsFileGivesTheNamesPositionsAndAltitudesOfItsGpx) 
     EXPECT_EQ(grid.Cell(wpcol::kName, r), w.name);
     EXPECT_TRUE(std::regex_match(grid.Cell(wpcol::kLat, r), sixDecimals));
     EXPECT_TRUE(std::regex_match(grid.Cell(wpcol::kLon, r), sixDecimals));
-    EXPECT_NEAR(std::stod(grid.Cell(wpcol::kLat, r)), w.lat, 0.5e-6 + 1e-9);
-    EXPECT_NEAR(std::stod(grid.Cell(wpcol::kLon, r)), w.lon, 0.5e-6 + 1e-9);
+    EXPECT_NEAR(sky::test::ParseDouble(grid.Cell(wpcol::kLat, r)), w.lat, 0.5e-6 + 1e-9);
+    EXPECT_NEAR(sky::test::ParseDouble(grid.Cell(wpcol::kLon, r)), w.lon, 0.5e-6 + 1e-9);
     EXPECT_EQ(grid.Cell(wpcol::kLatHemisphere, r), "N");
     EXPECT_EQ(grid.Cell(wpcol::kLonHemisphere, r), "E");
     EXPECT_EQ(grid.Cell(wpcol::kAlt, r), std::to_string(static_cast<long>(std::nearbyint(w.ele))));
@@ -268,8 +266,8 @@ TEST(WaypointFiles, RealCompeGpsFileGivesTheNamesPositionsAndAltitudesOfItsGpx) 
       ASSERT_EQ(again.RowCount(), grid.RowCount());
       for (int r = 1; r < grid.RowCount(); ++r) {
         for (int c : {wpcol::kLat, wpcol::kLon}) {
-          EXPECT_NEAR(std::stod(again.Cell(c, r)), std::stod(grid.Cell(c, r)),
-                      0.005 / 3600 + 0.5e-6);
+          EXPECT_NEAR(sky::test::ParseDouble(again.Cell(c, r)),
+                      sky::test::ParseDouble(grid.Cell(c, r)), 0.005 / 3600 + 0.5e-6);
           again.SetCell(c, r, grid.Cell(c, r));
         }
       }

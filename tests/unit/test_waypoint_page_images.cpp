@@ -10,6 +10,7 @@
 #include "data/MemoryStream.h"
 #include "data/WaypointGrid.h"
 #include "data/WaypointPageImages.h"
+#include "tests/support/NumberText.h"
 #include "tests/support/WaypointBytes.h"
 
 namespace sky {
@@ -369,7 +370,7 @@ TEST(DecodeWaypointPages, RowsShowTheStoredFields) {
     Cells cells = RowCells(grid, r);
     for (int c : {wpcol::kLat, wpcol::kLon}) {
       EXPECT_TRUE(IsGridCoordinate(cells[c])) << cells[c];
-      EXPECT_NEAR(std::stod(cells[c]), c == wpcol::kLat ? e.lat : e.lon, 1e-5) << r;
+      EXPECT_NEAR(sky::test::ParseDouble(cells[c]), c == wpcol::kLat ? e.lat : e.lon, 1e-5) << r;
       cells[c].clear();
     }
     EXPECT_EQ(cells, e.cells);
@@ -458,7 +459,9 @@ TEST(DecodeWaypointPages, UploadedListReadsBackAsTheSameGrid) {
     // float32 radians keep the degrees to a few millionths
     for (int c : {wpcol::kLat, wpcol::kLon}) {
       EXPECT_TRUE(IsGridCoordinate(back.Cell(c, r))) << back.Cell(c, r);
-      EXPECT_NEAR(std::stod(back.Cell(c, r)), std::stod(grid.Cell(c, r)), 1e-5) << r;
+      EXPECT_NEAR(sky::test::ParseDouble(back.Cell(c, r)), sky::test::ParseDouble(grid.Cell(c, r)),
+                  1e-5)
+          << r;
     }
   }
 }

@@ -29,6 +29,7 @@
 #include "protocol/SerialPort.h"
 #include "support/HeardName.h"
 #include "support/WindowSandbox.h"
+#include "tests/support/NumberText.h"
 #include "tests/support/PythonAirspaceImage.h"
 #include "tests/support/RealFiles.h"
 #include "tests/support/RunTool.h"
@@ -187,9 +188,7 @@ std::string WriteText(WindowSandbox& box, const std::string& name, const std::st
 // A square of about 0.1 degree whose south-west corner is (lat, lon).
 std::string Square(double lat, double lon) {
   auto p = [](double la, double lo) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "DP %.4f N %.4f E\n", la, lo);
-    return std::string(buf);
+    return "DP " + sky::test::FixedText(la, 4) + " N " + sky::test::FixedText(lo, 4) + " E\n";
   };
   return p(lat, lon) + p(lat + 0.1, lon) + p(lat + 0.1, lon + 0.1) + p(lat, lon + 0.1);
 }
@@ -213,10 +212,8 @@ std::string ManyPointPolygon(int points, double lat, double lon) {
   std::string shape;
   for (int i = 0; i < points; ++i) {
     const double a = 2 * 3.141592653589793 * i / points;
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "DP %.6f N %.6f E\n", lat + 0.05 * std::sin(a),
-                  lon + 0.05 * std::cos(a));
-    shape += buf;
+    shape += "DP " + sky::test::FixedText(lat + 0.05 * std::sin(a), 6) + " N " +
+             sky::test::FixedText(lon + 0.05 * std::cos(a), 6) + " E\n";
   }
   return shape;
 }

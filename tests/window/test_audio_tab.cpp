@@ -28,6 +28,7 @@
 #include "protocol/Sentence.h"
 #include "support/HeardName.h"
 #include "support/WindowSandbox.h"
+#include "tests/support/NumberText.h"
 #include "tests/support/XlsTestFiles.h"
 
 using sky::StringGrid;
@@ -760,7 +761,8 @@ void AudioTabTest::saveThenLoadExcel() {
       sky::XlsCell cell;
       cell.row = row;
       cell.col = c;
-      cell.number = c == 0 ? (row - 121) / 10.0 : std::stod(Shown(table[row - 1][c - 1]));
+      cell.number =
+          c == 0 ? (row - 121) / 10.0 : sky::test::ParseDouble(Shown(table[row - 1][c - 1]));
       sheet.cells.push_back(cell);
     }
   }

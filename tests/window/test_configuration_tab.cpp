@@ -40,6 +40,7 @@
 #include "support/HeardName.h"
 #include "support/WindowSandbox.h"
 #include "tests/support/ConfigGolden.h"
+#include "tests/support/NumberText.h"
 
 using sky::MemoryStream;
 using sky::app::ConfigurationTab;
@@ -186,7 +187,7 @@ void CompareShown(ConfigurationTab& tab, const ShownValues& expected) {
       else
         shown = qobject_cast<QSpinBox*>(control)->value();
       QVERIFY2(std::fabs(shown - std::get<double>(want)) < 1e-9,
-               (code + " shows " + std::to_string(shown)).c_str());
+               (code + " shows " + sky::test::RoundTripText(shown)).c_str());
     } else if (kind == "CB") {
       QCOMPARE(qobject_cast<QComboBox*>(control)->currentIndex(), std::get<int>(want));
     } else {

@@ -35,6 +35,7 @@
 #include "protocol/SerialPort.h"
 #include "support/HeardName.h"
 #include "support/WindowSandbox.h"
+#include "tests/support/NumberText.h"
 #include "tests/support/RealFiles.h"
 #include "tests/support/RunTool.h"
 #include "tests/support/WaypointBytes.h"
@@ -177,11 +178,9 @@ std::string RteText(const std::vector<std::string>& names, const std::string& ro
   std::string text = "G  WGS 84\r\nU  1\r\nR  16711680," + routeName + ",1,-1\r\n";
   int i = 0;
   for (const std::string& name : names) {
-    char lat[32];
-    std::snprintf(lat, sizeof lat, "%.3f", latBase + 0.01 * i);
-    text += "W  " + name + " A " + lat + "\xBAN 7.25\xBA" + "E 27-MAR-62 00:00:00 " +
-            std::to_string(100 * i) + ".000000 comment " + std::to_string(i) +
-            "\r\nw Waypoint,0,-1.0,16777215,255,1,7,,\r\n";
+    text += "W  " + name + " A " + sky::test::FixedText(latBase + 0.01 * i, 3) + "\xBAN 7.25\xBA" +
+            "E 27-MAR-62 00:00:00 " + std::to_string(100 * i) + ".000000 comment " +
+            std::to_string(i) + "\r\nw Waypoint,0,-1.0,16777215,255,1,7,,\r\n";
     ++i;
   }
   return text;
@@ -191,9 +190,7 @@ std::string RteText(const std::vector<std::string>& names, const std::string& ro
 // as six-decimal text: the float nearest to `deg`, back in degrees.
 std::string Stable(double deg) {
   const float radians = float(std::fabs(deg) * M_PI / 180.0);
-  char text[32];
-  std::snprintf(text, sizeof text, "%09.6f", double(radians) * 180.0 / M_PI);
-  return text;
+  return sky::test::FixedText(double(radians) * 180.0 / M_PI, 6, 9);
 }
 
 // A task of three points: a start on entering with gates, a turnpoint, a
@@ -216,7 +213,7 @@ double LengthKm(const std::vector<Row>& rows) {
   const double perDegree = 60 * 1.1515 * 1.609344;
   const double radius = perDegree * 180 / M_PI;
   const auto coord = [](const Row& r, int col) {
-    return std::stod(r[std::size_t(col)]) *
+    return sky::test::ParseDouble(r[std::size_t(col)]) *
            ((r[std::size_t(col) + 1] == "S" || r[std::size_t(col) + 1] == "W") ? -1 : 1);
   };
   double km = 0;
@@ -232,9 +229,7 @@ double LengthKm(const std::vector<Row>& rows) {
 }
 
 std::string Fixed2(double v, bool twoIntegerDigits) {
-  char text[32];
-  std::snprintf(text, sizeof text, twoIntegerDigits ? "%05.2f" : "%.2f", v);
-  return text;
+  return sky::test::FixedText(v, 2, twoIntegerDigits ? 5 : 0);
 }
 
 // The window, shown, with the Routes tab in front.
@@ -290,8 +285,9 @@ std::string TaskRecord(const Row& p) {
   const std::string& code = p[10];
   const int type = code == "E" || code == "X" || code == "L" ? code[0] : ' ';
   return sky::test::RoutePointBytes(
-      {p[0], std::stod(p[1]) * (p[2] == "S" ? -1 : 1), std::stod(p[3]) * (p[4] == "W" ? -1 : 1),
-       std::stoi(p[5]), kind, p[6], number(p[8], 400), number(p[9], 100)},
+      {p[0], sky::test::ParseDouble(p[1]) * (p[2] == "S" ? -1 : 1),
+       sky::test::ParseDouble(p[3]) * (p[4] == "W" ? -1 : 1), std::stoi(p[5]), kind, p[6],
+       number(p[8], 400), number(p[9], 100)},
       {type, number(p[11], 13), number(p[12], 0), number(p[13], 1), number(p[14], 15)});
 }
 
@@ -432,11 +428,14 @@ void RoutesTabTest::loadsTheRealCompeGpsRoute() {
     const Row& r = shown[i];
     QCOMPARE(r[rtcol::kNumber], std::to_string(i + 1));
     QCOMPARE(r[rtcol::kName], e[3].substr(0, 6));
-    QVERIFY(std::fabs(std::stod(r[rtcol::kLat]) - std::fabs(std::stod(e[0]))) < 1e-9);
-    QCOMPARE(r[rtcol::kLatHemisphere], std::string(std::stod(e[0]) < 0 ? "S" : "N"));
-    QVERIFY(std::fabs(std::stod(r[rtcol::kLon]) - std::fabs(std::stod(e[1]))) < 1e-9);
-    QCOMPARE(r[rtcol::kLonHemisphere], std::string(std::stod(e[1]) < 0 ? "W" : "E"));
-    if (!e[2].empty()) QCOMPARE(std::stod(r[rtcol::kAlt]), std::round(std::stod(e[2])));
+    QVERIFY(std::fabs(sky::test::ParseDouble(r[rtcol::kLat]) -
+                      std::fabs(sky::test::ParseDouble(e[0]))) < 1e-9);
+    QCOMPARE(r[rtcol::kLatHemisphere], std::string(sky::test::ParseDouble(e[0]) < 0 ? "S" : "N"));
+    QVERIFY(std::fabs(sky::test::ParseDouble(r[rtcol::kLon]) -
+                      std::fabs(sky::test::ParseDouble(e[1]))) < 1e-9);
+    QCOMPARE(r[rtcol::kLonHemisphere], std::string(sky::test::ParseDouble(e[1]) < 0 ? "W" : "E"));
+    if (!e[2].empty())
+      QCOMPARE(sky::test::ParseDouble(r[rtcol::kAlt]), std::round(sky::test::ParseDouble(e[2])));
     QCOMPARE(r[rtcol::kSymbol], std::string("Flag"));
     for (int c = rtcol::kRadius; c < rtcol::kCount; ++c) QVERIFY(r[std::size_t(c)].empty());
   }
@@ -534,7 +533,8 @@ void RoutesTabTest::savesInEveryFilter() {
       std::replace(name.begin(), name.end(), ' ', '_');
       QCOMPARE(back[i][rtcol::kName], name);
       for (int c : {rtcol::kLat, rtcol::kLon})
-        QCOMPARE(std::stod(back[i][std::size_t(c)]), std::stod(before[i][std::size_t(c)]));
+        QCOMPARE(sky::test::ParseDouble(back[i][std::size_t(c)]),
+                 sky::test::ParseDouble(before[i][std::size_t(c)]));
       for (int c : {rtcol::kLatHemisphere, rtcol::kLonHemisphere, rtcol::kAlt, rtcol::kComment})
         QCOMPARE(back[i][std::size_t(c)], before[i][std::size_t(c)]);
     }
@@ -1098,9 +1098,11 @@ void RoutesTabTest::downloadsDemoSlots() {
       const auto& e = route->points[std::size_t(r) - 1];
       QCOMPARE(grid.Cell(rtcol::kNumber, r), std::to_string(r));
       QCOMPARE(grid.Cell(rtcol::kName, r), e.name);
-      QVERIFY(std::fabs(std::stod(grid.Cell(rtcol::kLat, r)) - std::fabs(e.lat)) < 6e-7);
+      QVERIFY(std::fabs(sky::test::ParseDouble(grid.Cell(rtcol::kLat, r)) - std::fabs(e.lat)) <
+              6e-7);
       QCOMPARE(grid.Cell(rtcol::kLatHemisphere, r), std::string(e.lat > 0 ? "N" : "S"));
-      QVERIFY(std::fabs(std::stod(grid.Cell(rtcol::kLon, r)) - std::fabs(e.lon)) < 6e-7);
+      QVERIFY(std::fabs(sky::test::ParseDouble(grid.Cell(rtcol::kLon, r)) - std::fabs(e.lon)) <
+              6e-7);
       QCOMPARE(grid.Cell(rtcol::kLonHemisphere, r), std::string(e.lon > 0 ? "E" : "W"));
       QCOMPARE(grid.Cell(rtcol::kAlt, r), std::to_string(e.alt));
       QCOMPARE(grid.Cell(rtcol::kComment, r), e.comment);

@@ -34,6 +34,7 @@
 #include "protocol/SerialPort.h"
 #include "support/HeardName.h"
 #include "support/WindowSandbox.h"
+#include "tests/support/NumberText.h"
 #include "tests/support/RealFiles.h"
 #include "tests/support/RunTool.h"
 #include "tests/support/WaypointBytes.h"
@@ -223,15 +224,17 @@ std::vector<GpxWaypoint> ReadGpx(const std::string& path) {
   std::vector<GpxWaypoint> out;
   for (auto it = std::sregex_iterator(text.begin(), text.end(), wpt); it != std::sregex_iterator();
        ++it)
-    out.push_back(
-        {std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]), (*it)[4], (*it)[5]});
+    out.push_back({sky::test::ParseDouble((*it)[1]), sky::test::ParseDouble((*it)[2]),
+                   sky::test::ParseDouble((*it)[3]), (*it)[4], (*it)[5]});
   return out;
 }
 
 // The 44 record bytes the instrument must hold for a grid row of the user list.
 std::string RowBytes(const Row& row) {
-  const double lat = std::stod(row[wpcol::kLat]) * (row[wpcol::kLatHemisphere] == "S" ? -1 : 1);
-  const double lon = std::stod(row[wpcol::kLon]) * (row[wpcol::kLonHemisphere] == "W" ? -1 : 1);
+  const double lat =
+      sky::test::ParseDouble(row[wpcol::kLat]) * (row[wpcol::kLatHemisphere] == "S" ? -1 : 1);
+  const double lon =
+      sky::test::ParseDouble(row[wpcol::kLon]) * (row[wpcol::kLonHemisphere] == "W" ? -1 : 1);
   return sky::test::RecordBytes({row[wpcol::kName], lat, lon, std::stoi(row[wpcol::kAlt]), 32,
                                  row[wpcol::kComment], std::stoi(row[wpcol::kRadius]),
                                  std::stoi(row[wpcol::kNear])});
@@ -432,8 +435,8 @@ void WaypointsTabTest::loadsTheRealFiles() {
       const GpxWaypoint& e = gpx[std::size_t(r) - 1];
       QCOMPARE(grid.Cell(wpcol::kNumber, r), std::to_string(r));
       QCOMPARE(grid.Cell(wpcol::kName, r), e.name);
-      QVERIFY(std::fabs(std::stod(grid.Cell(wpcol::kLat, r)) - e.lat) < 0.5e-6 + 1e-9);
-      QVERIFY(std::fabs(std::stod(grid.Cell(wpcol::kLon, r)) - e.lon) < 0.5e-6 + 1e-9);
+      QVERIFY(std::fabs(sky::test::ParseDouble(grid.Cell(wpcol::kLat, r)) - e.lat) < 0.5e-6 + 1e-9);
+      QVERIFY(std::fabs(sky::test::ParseDouble(grid.Cell(wpcol::kLon, r)) - e.lon) < 0.5e-6 + 1e-9);
       QCOMPARE(grid.Cell(wpcol::kAlt, r), std::to_string(long(std::nearbyint(e.ele))));
       QCOMPARE(grid.Cell(wpcol::kComment, r), e.cmt);
     }
@@ -1024,9 +1027,11 @@ void WaypointsTabTest::downloadsBothLists() {
       const auto& e = expected[std::size_t(r) - 1];
       QCOMPARE(grid.Cell(wpcol::kNumber, r), std::to_string(r));
       QCOMPARE(grid.Cell(wpcol::kName, r), e.name);
-      QVERIFY(std::fabs(std::stod(grid.Cell(wpcol::kLat, r)) - std::fabs(e.lat)) < 6e-7);
+      QVERIFY(std::fabs(sky::test::ParseDouble(grid.Cell(wpcol::kLat, r)) - std::fabs(e.lat)) <
+              6e-7);
       QCOMPARE(grid.Cell(wpcol::kLatHemisphere, r), std::string(e.lat > 0 ? "N" : "S"));
-      QVERIFY(std::fabs(std::stod(grid.Cell(wpcol::kLon, r)) - std::fabs(e.lon)) < 6e-7);
+      QVERIFY(std::fabs(sky::test::ParseDouble(grid.Cell(wpcol::kLon, r)) - std::fabs(e.lon)) <
+              6e-7);
       QCOMPARE(grid.Cell(wpcol::kLonHemisphere, r), std::string(e.lon > 0 ? "E" : "W"));
       QCOMPARE(grid.Cell(wpcol::kAlt, r), std::to_string(e.alt));
       QCOMPARE(grid.Cell(wpcol::kComment, r), e.comment);
@@ -1107,7 +1112,8 @@ void WaypointsTabTest::uploadsTheUserList() {
                   wpcol::kAlt, wpcol::kKind, wpcol::kRadius, wpcol::kNear})
       QCOMPARE(back[i][std::size_t(c)], e[std::size_t(c)]);
     for (int c : {wpcol::kLat, wpcol::kLon})
-      QVERIFY(std::fabs(std::stod(back[i][std::size_t(c)]) - std::stod(e[std::size_t(c)])) < 5e-6);
+      QVERIFY(std::fabs(sky::test::ParseDouble(back[i][std::size_t(c)]) -
+                        sky::test::ParseDouble(e[std::size_t(c)])) < 5e-6);
     std::string comment = e[wpcol::kComment].substr(0, 16);
     comment.resize(16, ' ');
     QCOMPARE(back[i][wpcol::kComment], comment);

@@ -4,7 +4,10 @@
 
 #include <QPlainTextEdit>
 #include <QTabWidget>
+#include <clocale>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -35,6 +38,18 @@ void PrepareWindowTestProcess() {
        {"http_proxy", "https_proxy", "all_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY"})
     ::unsetenv(proxy);
   ::setenv("no_proxy", "127.0.0.1,localhost", 1);
+}
+
+bool RequestedLocaleInForce() {
+  const char* wanted = std::getenv("LC_ALL");
+  if (wanted == nullptr || *wanted == '\0') return true;
+  const char* current = std::setlocale(LC_ALL, nullptr);
+  if (current != nullptr && std::strcmp(current, wanted) == 0) return true;
+  std::fprintf(stderr,
+               "LC_ALL=%s, but the C library runs under the locale \"%s\": is that locale "
+               "installed (tools/install-deps.sh generates it)?\n",
+               wanted, current != nullptr ? current : "");
+  return false;
 }
 
 WindowSandbox::WindowSandbox() {

@@ -59,15 +59,22 @@ class WindowSandbox {
 // no HTTP proxy.
 void PrepareWindowTestProcess();
 
+// After the QApplication has made the user's locale current: false (with the
+// reason on standard error) when LC_ALL names a locale the C library does not
+// run under, so a run meant for a decimal-comma locale cannot quietly pass
+// under "C" on a system that lacks that locale.
+bool RequestedLocaleInForce();
+
 }  // namespace sky::test
 
 // main() of a window test program.
-#define SKYBENCH_WINDOW_TEST_MAIN(TestClass) \
-  int main(int argc, char** argv) {          \
-    sky::test::PrepareWindowTestProcess();   \
-    QApplication app(argc, argv);            \
-    app.setAttribute(Qt::AA_Use96Dpi, true); \
-    TestClass test;                          \
-    QTEST_SET_MAIN_SOURCE_PATH               \
-    return QTest::qExec(&test, argc, argv);  \
+#define SKYBENCH_WINDOW_TEST_MAIN(TestClass)            \
+  int main(int argc, char** argv) {                     \
+    sky::test::PrepareWindowTestProcess();              \
+    QApplication app(argc, argv);                       \
+    if (!sky::test::RequestedLocaleInForce()) return 1; \
+    app.setAttribute(Qt::AA_Use96Dpi, true);            \
+    TestClass test;                                     \
+    QTEST_SET_MAIN_SOURCE_PATH                          \
+    return QTest::qExec(&test, argc, argv);             \
   }
