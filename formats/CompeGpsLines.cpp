@@ -4,6 +4,7 @@
 
 #include "data/Coordinates.h"
 #include "data/Errors.h"
+#include "data/NumberFormat.h"
 #include "data/ShownText.h"
 #include "data/TextHelpers.h"
 #include "data/Utf8.h"
@@ -201,15 +202,25 @@ CompeGpsPoint ParseCompeGpsPoint(std::string_view text, std::string_view what, s
   return point;
 }
 
+// A coordinate as a point line holds it: the cell's own number, or, for a
+// cell with an exponent ("4.5e1"), which readers take digit by digit, the
+// value in plain decimals.
+std::string CoordinateText(const std::string& cell, double magnitude) {
+  std::string text = NumberText(cell);
+  if (text.find_first_of("eE") != std::string::npos) return FormatGeneral(magnitude);
+  return text;
+}
+
 std::string CompeGpsPointLine(const StringGrid& grid, int row) {
   const CheckedWaypoint w = CheckWaypointRow(grid, row);
   const std::string name = OnOneLine(TrimBlanks(grid.Cell(wpcol::kName, row)));
   if (name.empty())
     throw FileError("Waypoint " + std::to_string(row) +
                     " has no name; a CompeGPS file needs one for every waypoint");
-  return "W  " + PointLineName(name) + " A " + NumberText(grid.Cell(wpcol::kLat, row)) +
-         kCompeGpsDegreeSign + w.latHemisphere + " " + NumberText(grid.Cell(wpcol::kLon, row)) +
-         kCompeGpsDegreeSign + w.lonHemisphere + " 01-MAR-00 00:00:00 " + w.altitude + ".000000 " +
+  return "W  " + PointLineName(name) + " A " + CoordinateText(grid.Cell(wpcol::kLat, row), w.lat) +
+         kCompeGpsDegreeSign + w.latHemisphere + " " +
+         CoordinateText(grid.Cell(wpcol::kLon, row), w.lon) + kCompeGpsDegreeSign +
+         w.lonHemisphere + " 01-MAR-00 00:00:00 " + w.altitude + ".000000 " +
          OnOneLine(grid.Cell(wpcol::kComment, row)) + "\n";
 }
 

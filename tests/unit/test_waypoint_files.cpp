@@ -586,6 +586,23 @@ TEST(CompeGpsWpt, WriterLinesAndNamesWithBlanks) {
   EXPECT_EQ(again.Cell(wpcol::kLat, 1), "45.500000");
 }
 
+TEST(CompeGpsWpt, CoordinatesWithAnExponentAreWrittenInPlainDecimals) {
+  // A list edited elsewhere may hold "4.5e1": readers of the file take its digits one by one.
+  StringGrid grid = ListOf({{"EXP", 45, 0, 0, 'N', 7, 0, 0, 'E', 100, ""}});
+  grid.SetCell(wpcol::kLat, 1, "4.5e1");
+  grid.SetCell(wpcol::kLon, 1, " 725E-2 ");
+  const std::string bytes = CompeGpsWptBytes(grid);
+  EXPECT_NE(bytes.find("W  EXP A 45\xBAN 7.25\xBA"
+                       "E 01-MAR-00"),
+            std::string::npos)
+      << bytes;
+  StringGrid again;
+  ScriptedPrompter prompter;
+  ReadCompeGpsWpt(bytes, again, prompter);
+  EXPECT_EQ(again.Cell(wpcol::kLat, 1), "45.000000");
+  EXPECT_EQ(again.Cell(wpcol::kLon, 1), "07.250000");
+}
+
 TEST(CompeGpsWpt, NamesKeepTheirLettersAndWriteDegreeSignsAsUnderscores) {
   // The degree sign marks the end of a latitude: in a name it is written as "_", like a blank,
   // whether it comes as the single Latin-1 byte or as UTF-8 "\xC2\xBA". A 0xBA inside a UTF-8
