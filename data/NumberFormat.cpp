@@ -126,20 +126,29 @@ std::string FormatPattern(std::string_view pattern, double value) {
   return FormatSection(first, value, true);
 }
 
-std::string FormatGeneral(double value, int significant) {
-  if (!std::isfinite(value)) return std::isnan(value) ? "NAN" : (value > 0 ? "INF" : "-INF");
-  if (value == 0) return "0";
+ScientificDigits ToScientificDigits(double value, int significant) {
   char buf[64];
   const auto written =
       std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, significant - 1);
-  std::string text(buf, written.ptr);
-  const bool negative = text[0] == '-';
-  if (negative) text.erase(0, 1);
+  const std::string_view text(buf, static_cast<std::size_t>(written.ptr - buf));
+  ScientificDigits out;
+  out.negative = text[0] == '-';
   const std::size_t e = text.find('e');
-  const int exponent = std::stoi(text.substr(e + 1));
-  std::string mantissa;
-  for (char c : text.substr(0, e))
-    if (c != '.') mantissa += c;
+  for (char c : text.substr(out.negative ? 1 : 0, e - (out.negative ? 1 : 0)))
+    if (c != '.') out.digits += c;
+  std::size_t at = e + 1;
+  if (text[at] == '+') ++at;  // from_chars takes a "-" only
+  std::from_chars(text.data() + at, text.data() + text.size(), out.exponent);
+  return out;
+}
+
+std::string FormatGeneral(double value, int significant) {
+  if (!std::isfinite(value)) return std::isnan(value) ? "NAN" : (value > 0 ? "INF" : "-INF");
+  if (value == 0) return "0";
+  const ScientificDigits parts = ToScientificDigits(value, significant);
+  const bool negative = parts.negative;
+  const int exponent = parts.exponent;
+  std::string mantissa = parts.digits;
   while (mantissa.size() > 1 && mantissa.back() == '0') mantissa.pop_back();
   std::string out;
   if (exponent < 0) {

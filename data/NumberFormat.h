@@ -23,6 +23,17 @@ std::string FormatPattern(std::string_view pattern, double value);
 // fixed notation (never with an exponent): 45.5, -7.25, 0.000012, 100.
 std::string FormatGeneral(double value, int significant = 15);
 
+// A finite value's decimal digits as std::to_chars gives them in scientific
+// notation with `significant` significant digits (7.273e+00 for 7.2729 and
+// 4): the sign, the digits without the point ("7273") and the power of ten of
+// the first digit (0).
+struct ScientificDigits {
+  bool negative = false;
+  std::string digits;
+  int exponent = 0;
+};
+ScientificDigits ToScientificDigits(double value, int significant);
+
 // Fixed notation with exactly `decimals` decimals, rounded half away from zero.
 std::string FormatFixed(double value, int decimals);
 

@@ -1,8 +1,9 @@
 #include "data/PolarFit.h"
 
-#include <charconv>
 #include <cmath>
 #include <utility>
+
+#include "data/NumberFormat.h"
 
 namespace sky {
 namespace {
@@ -19,22 +20,13 @@ std::optional<long long> FourDigits(double value, double scale) {
   return static_cast<long long>(scaled);
 }
 
-// x rounded to four significant digits, written with exactly two decimals
-// (a half rounded up). Works on the decimal digits, so 7.2749 becomes 7.275
-// and then 7.28, whatever the binary value of 7.275 is.
+// x (finite, not negative) rounded to four significant digits, written with
+// exactly two decimals (a half rounded up). Works on the decimal digits, so
+// 7.2749 becomes 7.275 and then 7.28, whatever the binary value of 7.275 is.
 std::string FourSignificantTwoDecimals(double x) {
-  char buf[40];
-  // "7.273e+00"; to_chars writes "." whatever the C locale says.
-  const auto written = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, 3);
-  const std::string text(buf, written.ptr);
-  const std::size_t e = text.find('e');
-  if (e != 5 || text[1] != '.') return text;                         // no finite number
-  const std::string digits = text.substr(0, 1) + text.substr(2, 3);  // "7273"
-  std::size_t at = e + 1;
-  if (text[at] == '+') ++at;  // from_chars takes a "-" only
-  int exponent = 0;
-  std::from_chars(text.data() + at, text.data() + text.size(), exponent);
-  const int point = exponent + 1;  // digits before the decimal point
+  const ScientificDigits parts = ToScientificDigits(x, 4);  // "7273", 0
+  const std::string& digits = parts.digits;
+  const int point = parts.exponent + 1;  // digits before the decimal point
 
   std::string whole, fraction;
   if (point <= 0) {

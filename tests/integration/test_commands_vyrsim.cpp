@@ -10,6 +10,7 @@
 #include "protocol/HexText.h"
 #include "protocol/Sentence.h"
 #include "protocol/TermiosSerialPort.h"
+#include "tests/support/NumberText.h"
 #include "tests/support/VyrSim.h"
 
 namespace sky {
@@ -43,8 +44,8 @@ class CommandsVyrSim : public ::testing::Test {
     port.Connect(sim.DevicePath());
     ASSERT_TRUE(port.IsOpen());
     port.OnStatus = [this](SerialStatus reason, const std::string& value) {
-      if (reason == SerialStatus::WriteCount) written += std::stol(value);
-      if (reason == SerialStatus::ReadCount) read += std::stol(value);
+      if (reason == SerialStatus::WriteCount) written += test::ParseInteger(value);
+      if (reason == SerialStatus::ReadCount) read += test::ParseInteger(value);
     };
   }
   void SetUp() override { AbortRequested = false; }

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "protocol/TermiosSerialPort.h"
+#include "tests/support/NumberText.h"
 #include "tests/support/Pty.h"
 #include "tests/support/VyrSim.h"
 
@@ -105,8 +106,8 @@ TEST(TermiosSerialPort, SendsAndReceivesLinesWithByteCounts) {
   TermiosSerialPort port;
   long written = 0, read = 0;
   port.OnStatus = [&](SerialStatus reason, const std::string& value) {
-    if (reason == SerialStatus::WriteCount) written += std::stol(value);
-    if (reason == SerialStatus::ReadCount) read += std::stol(value);
+    if (reason == SerialStatus::WriteCount) written += test::ParseInteger(value);
+    if (reason == SerialStatus::ReadCount) read += test::ParseInteger(value);
   };
   port.Connect(pty.Slave());
   port.SendString("$PKXFVID*5E\r\n");

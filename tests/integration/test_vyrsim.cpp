@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -24,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include "data/AsciiCase.h"
 #include "tests/support/VyrSim.h"
 
 namespace sky::test {
@@ -432,7 +432,7 @@ TEST(VyrSim, InjectsFaultsOnTheChosenSentence) {
       if (c.args[0] == "--lowercase-checksum-on") {
         const std::string upper = first->substr(first->rfind('*') + 1);
         std::string lower = upper;
-        for (auto& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        for (auto& ch : lower) ch = AsciiLower(ch);
         ASSERT_NE(lower, upper);  // the identify reply's checksum holds a letter
         EXPECT_EQ(second->substr(second->rfind('*') + 1), lower);
       }

@@ -25,6 +25,16 @@ inline double ParseDouble(const std::string& text) {
   return value;
 }
 
+// The whole text as a decimal integer (an optional "-", then digits). Throws
+// std::invalid_argument naming the text for anything else.
+inline long long ParseInteger(const std::string& text) {
+  long long value = 0;
+  const auto read = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || read.ec != std::errc() || read.ptr != text.data() + text.size())
+    throw std::invalid_argument("not a whole number: \"" + text + "\"");
+  return value;
+}
+
 // As printf("%0*.*f", width, decimals, value): fixed notation with exactly
 // `decimals` decimals, then zeros after the sign up to `width` characters.
 inline std::string FixedText(double value, int decimals, int width = 0) {
